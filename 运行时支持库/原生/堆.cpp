@@ -1,0 +1,210 @@
+// 堆、根表、分配与两空间复制回收器。
+#include "堆.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "帧.h"
+#include "报错.h"
+
+通用值* 当前堆 = nullptr;
+通用值* 当前堆结束 = nullptr;
+通用值* 新堆 = nullptr;
+通用值* 新堆结束 = nullptr;
+bool 应扩展堆 = false;
+uint64_t 最大堆大小 = 0x80000000ull;
+uint64_t 垃圾回收次数 = 0;
+bool 垃圾回收调试标记 = false;
+
+通用值* 垃圾回收根[垃圾回收根上限];
+uint64_t 垃圾回收根数量 = 0;
+
+通用值* Velk_当前分配指针 = nullptr;
+通用值* Velk_当前堆垃圾回收阈值 = nullptr;
+
+void 设置当前堆(通用值* 开始, uint64_t 槽位数) {
+  当前堆 = 开始;
+  当前堆结束 = 开始 + 槽位数;
+  Velk_当前堆垃圾回收阈值 =
+      开始 + static_cast<uint64_t>(static_cast<double>(槽位数) * 90.0 / 100.0);
+  Velk_当前分配指针 = 开始;
+}
+
+static uint64_t 当前堆槽位数() { return static_cast<uint64_t>(当前堆结束 - 当前堆); }
+
+// 分配指针已经或将要越过堆尾：写出堆耗尽报告，然后停止。
+[[noreturn]] void 堆空间用尽() {
+  std::fprintf(stderr,
+               "[运行时栈] 堆空间已经用尽，且当前尚不能执行垃圾回收。\n"
+               "堆开始 %p，堆结束 %p，垃圾回收阈值 %p，分配指针 %p\n"
+               "堆大小 %td，堆偏移 %td，回收点大小 %td\n",
+               static_cast<void*>(当前堆), static_cast<void*>(当前堆结束),
+               static_cast<void*>(Velk_当前堆垃圾回收阈值), static_cast<void*>(Velk_当前分配指针),
+               当前堆结束 - 当前堆, Velk_当前分配指针 - 当前堆, Velk_当前堆垃圾回收阈值 - 当前堆);
+  报错并中止("主堆空间已经用尽；请降低垃圾回收阈值，使回收更早发生");
+}
+
+通用值* 分配槽位(uint64_t n) {
+  通用值* p = Velk_当前分配指针;
+  // 先比较剩余的槽位数，再前移：不做可能溢出的指针加法。分配指针本身已经在堆尾之外
+  // （编译代码越界）时剩余为负，同样停止。
+  ptrdiff_t 剩余 = 当前堆结束 - p;
+  if (剩余 < 0 || n > static_cast<uint64_t>(剩余)) 堆空间用尽();
+  Velk_当前分配指针 = p + n;
+  return p;
+}
+
+通用值 新建堆字节串(const char* 字节, uint64_t n) {
+  if (n > 字节串长度上限) 报错并中止("字节串长度超过运行时上限");
+  uint32_t 长度 = static_cast<uint32_t>(n);
+  通用值* 头 = 分配槽位(字节串对象槽位数(n + 1));
+  头[0] = 字节串头值(长度);
+  char* 目标 = reinterpret_cast<char*>(头 + 1);
+  if (n != 0) std::memcpy(目标, 字节, n);
+  目标[n] = 0;  // 堆是清零的，这里只为清楚起见
+  return 堆字节串值(头, 长度);
+}
+
+通用值 Velk_登记垃圾回收根(通用值 单元) {
+  if (垃圾回收根数量 >= 垃圾回收根上限) 报错并中止("垃圾回收根数量超过上限");
+  垃圾回收根[垃圾回收根数量++] = 取指针(单元);
+  return 单元;
+}
+
+// ---- 复制 ------------------------------------------------------------------
+
+// 旧堆的边界在一次回收期间不变；放在文件级变量里，让内层循环不必每次读全局的 当前堆。
+namespace {
+
+struct 回收区 {
+  uintptr_t 旧开始, 旧结束;
+  通用值* 新开始;
+  通用值* 新末;
+};
+
+// 一个堆指针种类的值所指对象的槽位数（只由值本身算出：元组和构造器没有头）。
+inline uint64_t 对象槽位数(通用值 v) {
+  switch (取种类(v)) {
+    case 种类_元组: return 取计数(v);
+    case 种类_堆字节串: return (static_cast<uint64_t>(取计数(v)) + 15) / 16 + 1;
+    case 种类_构造器: return 取字段数(v);
+    default: 报错并中止("获取堆对象占用块数：参数不是堆指针");
+  }
+}
+
+[[noreturn]] void 新堆不足(const 回收区& 区, 通用值* 自由, uint64_t 大小) {
+  std::fprintf(stderr,
+               "垃圾回收期间新堆空间不足：新堆大小 %td，堆偏移 %td，请求后偏移 %td，请求大小 %llu\n",
+               区.新末 - 区.新开始, 自由 - 区.新开始,
+               (自由 - 区.新开始) + static_cast<ptrdiff_t>(大小),
+               static_cast<unsigned long long>(大小));
+  报错并中止("垃圾回收器未为新堆预留足够空间，或对象头标记不正确");
+}
+
+inline void 复制单元(通用值* 单元, const 回收区& 区, 通用值** 自由指针) {
+  通用值 v = *单元;
+  if (!是堆指针种类(取种类(v))) return;
+  // 只复制旧堆里的对象。新堆里的（已经改写过的）与旧堆之外的（载荷 0、静态串、静态单元）
+  // 都不动。新旧两堆互不重叠，所以“在旧堆里”已经排除了“在新堆里”。
+  uintptr_t 地址 = static_cast<uintptr_t>(v.载荷);
+  if (地址 < 区.旧开始 || 地址 >= 区.旧结束) return;
+  通用值* 旧 = 取指针(v);
+  通用值* 新址;
+  if (取种类(*旧) == 种类_转移地址) {
+    新址 = 取指针(*旧);
+  } else {
+    uint64_t 大小 = 对象槽位数(v);
+    // 计数为 0 却指向堆里的元组没有可复制的内容；它不拥有内存，原样保留。
+    if (大小 == 0) return;
+    通用值* 自由 = *自由指针;
+    if (大小 > static_cast<uint64_t>(区.新末 - 自由)) 新堆不足(区, 自由, 大小);
+    std::memcpy(static_cast<void*>(自由), 旧, 大小 * sizeof(通用值));
+    *自由指针 = 自由 + 大小;
+    *旧 = 转移地址值(自由);
+    新址 = 自由;
+  }
+  单元->载荷 = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(新址));
+  单元->标签 = v.标签 & 0x0000FFFFFFFF0F0Full;
+}
+
+}  // namespace
+
+void 复制垃圾回收根(通用值* 单元, 通用值* 新堆开始, 通用值** 自由指针, 通用值* 新堆末) {
+  回收区 区{reinterpret_cast<uintptr_t>(当前堆), reinterpret_cast<uintptr_t>(当前堆结束),
+           新堆开始, 新堆末};
+  复制单元(单元, 区, 自由指针);
+}
+
+// 回收之后堆尾之上至少要留下一段代码能分配的槽位（每段分配上限），编译代码的分配才不会
+// 越过堆尾。存活数据多到连这点余量都不剩时：堆还能长就立即再回收一次（存活超过 45%，
+// 这次回收会把堆加倍）；已到最大堆就按堆耗尽停止。
+static bool 余量不足() {
+  return 当前堆结束 - Velk_当前分配指针 < static_cast<ptrdiff_t>(每段分配上限);
+}
+
+static void 回收一次(通用值* 帧, uint64_t 槽数) {
+  Velk_栈指针 = 帧 + 槽数;
+  ++垃圾回收次数;
+  uint64_t 旧大小 = 当前堆槽位数();
+  ptrdiff_t 旧偏移 = Velk_当前分配指针 - 当前堆;
+  if (垃圾回收调试标记) {
+    std::fprintf(stderr, "第 %llu 次垃圾回收，当前堆偏移 %td。",
+                 static_cast<unsigned long long>(垃圾回收次数), 旧偏移);
+    std::fflush(stderr);
+  }
+
+  uint64_t 新大小 = 应扩展堆 ? 2 * 旧大小 : 旧大小;
+  if (新大小 > 最大堆大小) 新大小 = 最大堆大小;
+  应扩展堆 = false;
+  通用值* 开始 = static_cast<通用值*>(std::calloc(新大小, sizeof(通用值)));
+  if (开始 == nullptr) 报错并中止("无法分配新的主堆");
+  新堆 = 开始;
+  新堆结束 = 开始 + 新大小;
+
+  回收区 区{reinterpret_cast<uintptr_t>(当前堆), reinterpret_cast<uintptr_t>(当前堆结束), 开始,
+           开始 + 新大小};
+  通用值* 自由 = 开始;
+  for (uint64_t i = 0; i < 垃圾回收根数量; ++i) 复制单元(垃圾回收根[i], 区, &自由);
+  for (通用值* p = Velk栈开始; p < Velk_栈指针; ++p) 复制单元(p, 区, &自由);
+  通用值* 扫描 = 开始;
+  while (扫描 < 自由) {
+    if (取种类(*扫描) == 种类_字节串头) {
+      扫描 += 字节串对象槽位数(取计数(*扫描));
+    } else {
+      复制单元(扫描, 区, &自由);
+      ++扫描;
+    }
+  }
+
+  通用值* 旧开始 = 当前堆;
+  通用值* 旧结束 = 当前堆结束;
+  std::free(旧开始);
+  ptrdiff_t 存活 = 自由 - 开始;
+  if (垃圾回收调试标记) {
+    std::fprintf(stderr,
+                 "垃圾回收完成：%td 个存活槽位，原共 %td 个槽位（每槽十六字节）。"
+                 "新堆 %p 至 %p，大小 %llu；旧堆 %p 至 %p，大小 %llu。\n",
+                 存活, 旧偏移, static_cast<void*>(开始), static_cast<void*>(开始 + 新大小),
+                 static_cast<unsigned long long>(新大小), static_cast<void*>(旧开始),
+                 static_cast<void*>(旧结束), static_cast<unsigned long long>(旧大小));
+    std::fflush(stderr);
+  }
+  设置当前堆(开始, 新大小);
+  Velk_当前分配指针 = 自由;
+  新堆 = nullptr;
+  新堆结束 = nullptr;
+  if (static_cast<double>(存活) / static_cast<double>(新大小) > 0.45) 应扩展堆 = true;
+}
+
+void Velk_函数调用前垃圾回收(通用值* 帧, uint64_t 槽数) {
+  Velk_栈指针 = 帧;
+  if (Velk_当前分配指针 > 当前堆结束) 堆空间用尽();
+  if (帧 >= Velk栈垃圾回收阈值) 报错并中止("Velk栈已溢出，请增大栈空间后重试");
+  回收一次(帧, 槽数);
+  if (余量不足()) {
+    if (应扩展堆 && 当前堆槽位数() < 最大堆大小) 回收一次(帧, 槽数);
+    if (余量不足()) 堆空间用尽();
+  }
+  Velk_栈指针 = 帧;
+}
