@@ -6,3 +6,4 @@
 #include "堆.h"
 #include "报错.h"
 #include "启动.h"
+#include "原语.h"
