@@ -146,7 +146,9 @@ TEST(伪终端, 原始模式读按键_退出时恢复设置) {
   for (const 按键情形& c : 情形表) 按键数 += c.期望键.size();
 
   int 主端 = -1, 从端 = -1;
-  ASSERT_EQ(::openpty(&主端, &从端, nullptr, nullptr, nullptr), 0) << std::strerror(errno);
+  // 没有伪终端设备（/dev/ptmx）的环境里无从测起；这不是被测代码的错。
+  if (::openpty(&主端, &从端, nullptr, nullptr, nullptr) != 0)
+    GTEST_SKIP() << "没有可用的伪终端，跳过：openpty 失败：" << std::strerror(errno);
   termios 进入前{};
   ASSERT_EQ(::tcgetattr(从端, &进入前), 0);
   int 报告管道[2];
