@@ -1,0 +1,916 @@
+// 生成：把一个解析好的模块写成 C++。
+//
+// 每个提升函数是一个 C++ 函数 `void f(通用值* 帧, 通用值* 分配指针)`，开头按第 4 槽位的调用序数分派。
+// 帧布局：0–4 固定，5 是闭包，6… 是参数（多参数函数的直接入口把 n 个参数放在 6…5+n），其后是临时值。
+// 模块计算函数没有闭包和参数，临时值从 5 开始。
+//
+// 生成时保持的不变式（见 运行时支持库/原生/帧.h）：
+//   * 跨调用存活的值都在帧槽位里；表达式的“原子”形式（字面量、槽位读、闭包元素读、
+//     不分配的内建运算）在使用处才读帧，所以调用或检查之后总是重新读取。
+//   * C++ 局部变量只活在一段不经过调用、不经过检查的代码里。
+//   * 进入时把临时槽位写成空值；恢复点或原语调用之后要分配的代码段先做 VK_恢复点检查。
+//   * 一段代码最多分配 每段分配上限 个槽位，帧最多 帧槽位上限 个槽位，否则是编译错误。
+//
+// 多参数函数 f a1 … an（n ≥ 2）编译成 n 段加一个直接入口：第 j 段（j < n）收下 aj，
+// 返回闭包 [第 j+1 段, 捕获值…, a1…aj]；第 n 段把参数整理到 6…5+n，跳进直接入口。
+// 已知函数的满参调用跳过中间闭包，直接把参数写进被调用者的帧、跳进直接入口；
+// 直接入口只从第 5 槽位的闭包读捕获值，所有阶段的闭包在 1…C 上是同样的捕获值。
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+#include "编译器.h"
+
+namespace velk {
+
+namespace {
+
+constexpr int 逃逸序数 = 1000;  // 逃逸目标那次调用的恢复序数（逃逸按它恢复目标帧）
+constexpr int 帧上限 = 4096;
+constexpr int 段分配上限 = 4096;
+
+struct 内建项 {
+  const char* 名;
+  int 元数;
+  const char* 模板;  // $0 $1 是实参
+};
+
+const 内建项 内建表[] = {
+    {"整数加", 2, "整数值(static_cast<int64_t>(($0).载荷 + ($1).载荷))"},
+    {"整数减", 2, "整数值(static_cast<int64_t>(($0).载荷 - ($1).载荷))"},
+    {"整数乘", 2, "整数值(static_cast<int64_t>(($0).载荷 * ($1).载荷))"},
+    {"整数除", 2, "vk_整数除($0, $1)"},
+    {"等", 2, "爻值(($0).载荷 == ($1).载荷)"},
+    {"大于", 2, "爻值(取整数($0) > 取整数($1))"},
+    {"小于", 2, "爻值(取整数($0) < 取整数($1))"},
+    {"非", 1, "库爻值(!取爻($0))"},
+    {"且", 2, "库爻值(取爻($0) && 取爻($1))"},
+    {"或者", 2, "库爻值(取爻($0) || 取爻($1))"},
+    {"爻相等", 2, "库爻值(取爻($0) == 取爻($1))"},
+    {"取元素", 2, "(*元素($0, $1))"},
+    {"构造器编号", 1, "整数值(取计数($0))"},
+    {"种类", 1, "整数值(static_cast<int64_t>(取种类($0)))"},
+};
+
+// 编译器就地算的原语，与运行时的实现结果相同（整数标签字恰为 2 也是整数，见 通用值.h）。
+const std::map<std::string, const char*> 纯原语表 = {
+    {"Velk_整数加", "整数值(static_cast<int64_t>(($0).载荷 + ($1).载荷))"},
+    {"Velk_整数乘", "整数值(static_cast<int64_t>(($0).载荷 * ($1).载荷))"},
+    {"Velk_整数除", "vk_整数除($0, $1)"},
+    {"Velk_不安全转换", "($0)"},
+};
+
+const 内建项* 找内建(const std::string& 名) {
+  for (const auto& i : 内建表)
+    if (名 == i.名) return &i;
+  return nullptr;
+}
+
+std::string 套模板(const char* 模板, const std::vector<std::string>& 实参) {
+  std::string r;
+  for (const char* p = 模板; *p; ++p) {
+    if (*p == '$' && p[1] >= '0' && p[1] <= '9') {
+      r += 实参[p[1] - '0'];
+      ++p;
+    } else {
+      r += *p;
+    }
+  }
+  return r;
+}
+
+// C++ 字符串字面量：可打印的 ASCII 和 UTF-8 字节原样写，其余写成三位八进制转义。
+std::string 串字面量(const std::string& 字节) {
+  std::string r = "\"";
+  for (unsigned char c : 字节) {
+    if (c == '"' || c == '\\') {
+      r += '\\';
+      r += static_cast<char>(c);
+    } else if (c == '?') {
+      r += "\\?";  // 避免三字符组
+    } else if (c >= 0x20 && c < 0x7F) {
+      r += static_cast<char>(c);
+    } else if (c >= 0x80) {
+      r += static_cast<char>(c);
+    } else {
+      char b[8];
+      std::snprintf(b, sizeof b, "\\%03o", c);
+      r += b;
+    }
+  }
+  r += "\"";
+  return r;
+}
+
+struct 去处 {
+  enum 种类 { 槽, 全局, 返回, 丢弃 } 种 = 丢弃;
+  int 槽号 = 0;
+  std::string 全局式;
+  static 去处 到槽(int i) { return {槽, i, ""}; }
+  static 去处 到返回() { return {返回, 0, ""}; }
+  static 去处 到丢弃() { return {丢弃, 0, ""}; }
+};
+
+class 模块生成器 {
+ public:
+  explicit 模块生成器(const 模块& 模) : 模_(模) {}
+
+  std::string 运行() {
+    std::ostringstream 函数码;
+    for (const auto& f : 模_.函数们) 生成提升函数(*f, 函数码);
+    生成计算函数(函数码);
+
+    std::ostringstream o;
+    o << "// Generated from " << 模_.源.路径 << " by the Velk compiler — do not edit.\n";
+    o << "// 模块 " << 模_.路径 << "：" << 模_.槽.size() << " 个定义槽位。\n";
+    o << "#include \"运行时栈.h\"\n#include \"原语.h\"\n\n";
+    o << "namespace {\n"
+         "// 整数除法：除以零得 0，最小整数除以 −1 得最小整数（与 Velk_整数除 相同）。\n"
+         "[[maybe_unused]] inline 通用值 vk_整数除(通用值 a, 通用值 b) {\n"
+         "  int64_t x = 取整数(a), y = 取整数(b);\n"
+         "  if (y == 0) return 整数值(0);\n"
+         "  if (y == -1) return 整数值(static_cast<int64_t>(0 - static_cast<uint64_t>(x)));\n"
+         "  return 整数值(x / y);\n"
+         "}\n"
+         "}  // namespace\n\n";
+    // 定义槽位。
+    if (!模_.槽.empty()) {
+      o << "// 定义槽位（按接口顺序）\n";
+      o << "通用值 " << 模_.前缀 << "_0槽[" << 模_.槽.size() << "];\n";
+      for (const auto& s : 模_.槽)
+        o << "//   " << s->下标 << " " << (s->名.empty() ? "（顶层表达式）" : s->名) << "\n";
+    }
+    if (!模_.私有槽.empty()) {
+      o << "static 通用值 " << 模_.前缀 << "_0私有槽[" << 模_.私有槽.size() << "];\n";
+      for (const auto& s : 模_.私有槽) o << "//   私有 " << s->下标 << " " << s->名 << "\n";
+    }
+    if (!外部槽_.empty()) {
+      o << "\n// 用到的其他模块的定义槽位\n";
+      for (const auto& [前缀, 数] : 外部槽_) o << "extern 通用值 " << 前缀 << "_0槽[" << 数 << "];\n";
+    }
+    if (!串表_.empty()) {
+      o << "\n// 静态字节串\n";
+      for (size_t i = 0; i < 串表_.size(); ++i)
+        o << "static const char vk_串" << i << "[] = " << 串字面量(串表_[i]) << ";\n";
+    }
+    o << "\n// 提升函数\n";
+    std::set<std::string> 已声明;
+    for (const auto& f : 模_.函数们) {
+      for (const auto& s : 全部符号(*f)) {
+        o << "void " << s << "(通用值* 帧, 通用值* 分配指针);\n";
+        已声明.insert(s);
+      }
+    }
+    o << "void " << 模_.计算->符号 << "(通用值* 帧, 通用值* 分配指针);\n";
+    for (const auto& s : 外部函数_)
+      if (!已声明.count(s)) o << "void " << s << "(通用值* 帧, 通用值* 分配指针);  // 其他模块\n";
+    o << "\n" << 函数码.str();
+    return o.str();
+  }
+
+ private:
+  // ---- 函数 ------------------------------------------------------------------------
+
+  static std::vector<std::string> 全部符号(const 函数体& f) {
+    std::vector<std::string> r;
+    int n = static_cast<int>(f.参数.size());
+    if (n >= 2)
+      for (int j = 1; j <= n; ++j) r.push_back(f.符号 + "_阶" + std::to_string(j));
+    r.push_back(f.符号);
+    return r;
+  }
+
+  static std::string 阶段符号(const 函数体& f, int j) {  // j 从 1 起；单参数函数的第 1 段就是直接入口
+    if (f.参数.size() == 1) return f.符号;
+    return f.符号 + "_阶" + std::to_string(j);
+  }
+
+  std::string 位置注释(const 位置& 位) { return 位.文件 + ":" + std::to_string(位.行); }
+
+  void 生成提升函数(const 函数体& f, std::ostringstream& o) {
+    int n = static_cast<int>(f.参数.size());
+    int C = f.捕获元素数();
+    std::string 名注 = f.显示名;
+    if (n >= 2) {
+      for (int j = 1; j < n; ++j) {
+        o << "// " << 位置注释(f.位) << " " << 名注 << "：第 " << j << " 段，收下第 " << j
+          << " 个参数，返回等下一个参数的闭包\n";
+        o << "void " << 阶段符号(f, j) << "(通用值* 帧, 通用值* 分配指针) {\n";
+        o << "  if (帧[帧_序数].载荷 != 1) Velk_未知调用序数(帧, 分配指针);\n";
+        int 新长 = C + j + 1;
+        o << "  通用值* vk_p = 分配指针;\n  分配指针 += " << 新长 << ";\n";
+        o << "  vk_p[0] = 函数指针值(" << 阶段符号(f, j + 1) << ");\n";
+        if (C + j - 1 > 0)
+          o << "  for (int i = 1; i < " << C + j << "; ++i) vk_p[i] = *元素(帧[帧_闭包], i);\n";
+        o << "  vk_p[" << C + j << "] = 帧[帧_参数];\n";
+        o << "  VK_返回(帧, 元组值(vk_p, " << 新长 << "), 分配指针);\n}\n\n";
+      }
+      o << "// " << 位置注释(f.位) << " " << 名注 << "：第 " << n << " 段，把参数整理到第 6…" << 5 + n
+        << " 槽位，进入直接入口\n";
+      o << "void " << 阶段符号(f, n) << "(通用值* 帧, 通用值* 分配指针) {\n";
+      o << "  if (帧[帧_序数].载荷 != 1) Velk_未知调用序数(帧, 分配指针);\n";
+      o << "  帧[" << 5 + n << "] = 帧[帧_参数];\n";
+      for (int i = 1; i < n; ++i) o << "  帧[" << 5 + i << "] = *元素(帧[帧_闭包], " << C + i << ");\n";
+      o << "  VK_跳转(" << f.符号 << ", 帧, 分配指针);\n}\n\n";
+    }
+    函数上下文 c;
+    c.f = &f;
+    c.符号 = f.符号;
+    c.基 = 6 + n;
+    c.下个槽 = c.基;
+    c.最大槽 = c.基;
+    for (int i = 0; i < n; ++i) const_cast<变量*>(f.参数[i])->槽 = 6 + i;
+    上下文_ = &c;
+    生成(*f.体, 去处::到返回());
+    上下文_ = nullptr;
+    std::string 参数说明;
+    for (int i = 0; i < n; ++i) 参数说明 += " " + f.参数[i]->名;
+    o << "// " << 位置注释(f.位) << " " << 名注 << "（参数" << 参数说明 << "；捕获 " << C << " 个值）\n";
+    写函数(c, o);
+  }
+
+  void 生成计算函数(std::ostringstream& o) {
+    函数上下文 c;
+    c.f = 模_.计算.get();
+    c.符号 = 模_.计算->符号;
+    c.基 = 5;
+    c.下个槽 = 5;
+    c.最大槽 = 5;
+    上下文_ = &c;
+    for (const auto& 步 : 模_.步骤) {
+      std::string 槽式 = 槽表达式(步.槽);
+      行注释(步.位);
+      码() << "// " << (步.槽->名.empty() ? "顶层表达式" : (步.槽->私有 ? "私有 " : "定义 ") + 步.槽->名) << "\n";
+      码() << "VK_进入运行时(帧, 分配指针);\n";
+      码() << "Velk_登记垃圾回收根(静态对象指针值(&" << 槽式 << "));\n";
+      码() << "VK_离开运行时(分配指针);\n";
+      去处 d;
+      d.种 = 去处::全局;
+      d.全局式 = 槽式;
+      if (步.值) 生成(*步.值, d);
+      else 码() << 槽式 << " = 空值();\n";
+    }
+    码() << "VK_返回(帧, 空值(), 分配指针);\n";
+    上下文_ = nullptr;
+    o << "// " << 模_.源.路径 << " 的计算函数：按顺序写定义槽位，再求顶层表达式\n";
+    写函数(c, o);
+  }
+
+  struct 函数上下文 {
+    const 函数体* f = nullptr;
+    std::string 符号;
+    std::ostringstream 码;
+    int 基 = 7, 下个槽 = 7, 最大槽 = 7;
+    std::vector<int> 序数;
+    int 下个序数 = 2;
+    bool 需查 = false;
+    int 段分配 = 0;
+    int 缩进 = 1;
+    int 上次行 = 0;
+    bool 有重入 = false;
+    std::map<const 变量*, std::string> 替换;
+  };
+
+  void 写函数(函数上下文& c, std::ostringstream& o) {
+    int 槽数 = std::max(c.最大槽, c.f->是计算函数 ? 5 : 7);
+    if (槽数 > 帧上限) 报错(c.f->位, "函数的帧需要 " + std::to_string(槽数) + " 个槽位，超过上限 4096");
+    o << "void " << c.符号 << "(通用值* 帧, 通用值* 分配指针) {\n";
+    o << "  constexpr int 槽数 = " << 槽数 << ";\n";
+    if (c.序数.empty()) {
+      o << "  if (帧[帧_序数].载荷 != 1) Velk_未知调用序数(帧, 分配指针);\n";
+    } else {
+      o << "  switch (帧[帧_序数].载荷) {\n    case 1: break;\n";
+      for (int k : c.序数) o << "    case " << k << ": goto 序数_" << k << ";\n";
+      o << "    default: Velk_未知调用序数(帧, 分配指针);\n  }\n";
+    }
+    // 自身尾调用跳回这里：临时槽位也要重新清空，回收时扫描到的槽位里不能有过时的指针。
+    if (c.有重入) o << "重入:\n";
+    if (槽数 > c.基) o << "  for (int i = " << c.基 << "; i < 槽数; ++i) 帧[i] = 空值();\n";
+    o << c.码.str();
+    o << "}\n\n";
+  }
+
+  std::ostringstream& 码() {
+    for (int i = 0; i < 上下文_->缩进; ++i) 上下文_->码 << "  ";
+    return 上下文_->码;
+  }
+
+  void 行注释(const 位置& 位) {
+    if (位.行 != 上下文_->上次行) {
+      码() << "// :" << 位.行 << "\n";
+      上下文_->上次行 = 位.行;
+    }
+  }
+
+  int 新槽() {
+    int i = 上下文_->下个槽++;
+    上下文_->最大槽 = std::max(上下文_->最大槽, 上下文_->下个槽);
+    return i;
+  }
+
+  int 新序数() {
+    int k = 上下文_->下个序数++;
+    if (k == 逃逸序数) k = 上下文_->下个序数++;
+    上下文_->序数.push_back(k);
+    return k;
+  }
+
+  // ---- 名字与原子 ---------------------------------------------------------------------
+
+  std::string 槽表达式(const 槽信息* s) {
+    if (s->所属 != &模_) {
+      外部槽_[s->所属->前缀] = static_cast<int>(s->所属->槽.size());
+      return s->所属->前缀 + "_0槽[" + std::to_string(s->下标) + "]";
+    }
+    return 模_.前缀 + (s->私有 ? "_0私有槽[" : "_0槽[") + std::to_string(s->下标) + "]";
+  }
+
+  std::string 变量式(const 变量* v) {
+    auto it = 上下文_->替换.find(v);
+    if (it != 上下文_->替换.end()) return it->second;
+    const 函数体* f = 上下文_->f;
+    if (v->所属 == f) {
+      if (v->自身) return "(*元素(*元素(帧[帧_闭包], " + std::to_string(f->捕获.size() + 1) + "), 0))";
+      if (v->槽 < 0) 报错(v->位, "内部错误：变量 " + v->名 + " 没有槽位");
+      return "帧[" + std::to_string(v->槽) + "]";
+    }
+    for (size_t j = 0; j < f->捕获.size(); ++j)
+      if (f->捕获[j] == v) return "(*元素(帧[帧_闭包], " + std::to_string(j + 1) + "))";
+    报错(v->位, "内部错误：变量 " + v->名 + " 没有被捕获");
+  }
+
+  std::string 串常量(const std::string& 字节) {
+    for (size_t i = 0; i < 串表_.size(); ++i)
+      if (串表_[i] == 字节) return 串值式(i);
+    串表_.push_back(字节);
+    return 串值式(串表_.size() - 1);
+  }
+  std::string 串值式(size_t i) {
+    return "静态字节串值(vk_串" + std::to_string(i) + ", " + std::to_string(串表_[i].size()) + ")";
+  }
+
+  static std::string 整数式(int64_t n) {
+    if (n == INT64_MIN) return "整数值(INT64_MIN)";
+    return "整数值(" + std::to_string(n) + ")";
+  }
+
+  static std::string 小数式(double d) {
+    if (std::isinf(d)) return d > 0 ? "小数值(__builtin_inf())" : "小数值(-__builtin_inf())";
+    char b[64];
+    std::snprintf(b, sizeof b, "%a", d);
+    return std::string("小数值(") + b + ")";
+  }
+
+  // 不经过调用、不分配、没有副作用就能算出的表达式：返回它的 C++ 形式。
+  std::optional<std::string> 原子(const 表达式& e) {
+    switch (e.种类) {
+      case 式种类::整数: return 整数式(e.整数);
+      case 式种类::小数: return 小数式(e.小数);
+      case 式种类::串: return 串常量(e.文本);
+      case 式种类::爻: return std::string(e.爻 ? "库爻值(true)" : "库爻值(false)");
+      case 式种类::空: return std::string("空值()");
+      case 式种类::局部: return 变量式(e.变);
+      case 式种类::全局: return 槽表达式(e.槽);
+      case 式种类::当前帧: return std::string("栈指针值(帧)");
+      case 式种类::构造:
+        if (e.子.empty()) return "无字段构造器值(" + std::to_string(e.构造编号) + ")";
+        return std::nullopt;
+      case 式种类::组:
+        if (e.子.empty()) return std::string("元组值(nullptr, 0)");
+        return std::nullopt;
+      case 式种类::内建: {
+        std::vector<std::string> a;
+        for (const auto& c : e.子) {
+          auto x = 原子(*c);
+          if (!x) return std::nullopt;
+          a.push_back(*x);
+        }
+        if (e.文本 == "取元素") a[1] = std::to_string(e.子[1]->整数);
+        return 套模板(找内建(e.文本)->模板, a);
+      }
+      case 式种类::原语: {
+        auto it = 纯原语表.find(e.文本);
+        if (it == 纯原语表.end()) return std::nullopt;
+        std::vector<std::string> a;
+        for (const auto& c : e.子) {
+          auto x = 原子(*c);
+          if (!x) return std::nullopt;
+          a.push_back(*x);
+        }
+        int 要 = e.文本 == "Velk_不安全转换" ? 1 : 2;
+        if (static_cast<int>(a.size()) != 要) return std::nullopt;
+        return 套模板(it->second, a);
+      }
+      case 式种类::如果: {
+        auto c = 原子(*e.子[0]);
+        if (!c) return std::nullopt;
+        auto a = 原子(*e.子[1]);
+        if (!a) return std::nullopt;
+        auto b = 原子(*e.子[2]);
+        if (!b) return std::nullopt;
+        return "(取爻(" + *c + ") ? " + *a + " : " + *b + ")";
+      }
+      case 式种类::应用: {
+        const 表达式& 头 = *e.子[0];
+        if (头.种类 != 式种类::全局 || !头.槽->内联体) return std::nullopt;
+        const 函数体* f = 头.槽->内联体;
+        if (f->参数.size() != e.子.size() - 1) return std::nullopt;
+        std::vector<std::string> a;
+        for (size_t i = 1; i < e.子.size(); ++i) {
+          auto x = 原子(*e.子[i]);
+          if (!x) return std::nullopt;
+          a.push_back(*x);
+        }
+        return 内联(f, a);
+      }
+      default: return std::nullopt;
+    }
+  }
+
+  std::string 内联(const 函数体* f, const std::vector<std::string>& 实参) {
+    auto 旧 = std::move(上下文_->替换);
+    上下文_->替换.clear();
+    for (size_t i = 0; i < 实参.size(); ++i) 上下文_->替换[f->参数[i]] = "(" + 实参[i] + ")";
+    auto r = 原子(*f->体);
+    上下文_->替换 = std::move(旧);
+    if (!r) 报错(f->位, "内部错误：可内联的函数体不是原子");
+    return *r;
+  }
+
+  // 把表达式算成原子：本身是原子就直接用，否则算进一个新的临时槽位。
+  std::string 求原子(const 表达式& e) {
+    if (auto a = 原子(e)) return *a;
+    int t = 新槽();
+    生成(e, 去处::到槽(t));
+    return "帧[" + std::to_string(t) + "]";
+  }
+
+  // 匹配和字段读取要一个在整个分支里不变的位置。
+  std::string 求稳定原子(const 表达式& e) {
+    if (e.种类 == 式种类::局部 || e.种类 == 式种类::全局) return *原子(e);
+    int t = 新槽();
+    生成(e, 去处::到槽(t));
+    return "帧[" + std::to_string(t) + "]";
+  }
+
+  void 放(const 去处& d, const std::string& 值) {
+    switch (d.种) {
+      case 去处::槽: 码() << "帧[" << d.槽号 << "] = " << 值 << ";\n"; break;
+      case 去处::全局: 码() << d.全局式 << " = " << 值 << ";\n"; break;
+      case 去处::返回: 码() << "VK_返回(帧, " << 值 << ", 分配指针);\n"; break;
+      case 去处::丢弃: break;
+    }
+  }
+
+  // 在当前段里分配 n 个槽位：必要时先做恢复点检查。返回后 vk_p 指向这些槽位（调用者负责开块）。
+  void 分配(int n, const 位置& 位) {
+    if (上下文_->需查) {
+      码() << "VK_恢复点检查(帧, 槽数, 分配指针);\n";
+      上下文_->需查 = false;
+      上下文_->段分配 = 0;
+    }
+    上下文_->段分配 += n;
+    if (上下文_->段分配 > 段分配上限)
+      报错(位, "一段代码分配了 " + std::to_string(上下文_->段分配) + " 个槽位，超过上限 4096");
+    码() << "通用值* vk_p = 分配指针;\n";
+    码() << "分配指针 += " << n << ";\n";
+  }
+
+  void 调用之后() {
+    上下文_->需查 = true;
+    上下文_->段分配 = 0;
+  }
+
+  // ---- 表达式 ----------------------------------------------------------------------
+
+  void 生成(const 表达式& e, const 去处& d) {
+    if (auto a = 原子(e)) {
+      放(d, *a);
+      return;
+    }
+    switch (e.种类) {
+      case 式种类::应用: 生成应用(e, d, 0); return;
+      case 式种类::函数: 生成闭包(*e.函, d, e.位); return;
+      case 式种类::令: 生成令(e, d); return;
+      case 式种类::依次:
+        for (size_t i = 0; i + 1 < e.子.size(); ++i) 生成(*e.子[i], 去处::到丢弃());
+        生成(*e.子.back(), d);
+        return;
+      case 式种类::如果: 生成如果(e, d); return;
+      case 式种类::匹配: 生成匹配(e, d); return;
+      case 式种类::组: 生成分配值(e, d, false); return;
+      case 式种类::构造: 生成分配值(e, d, true); return;
+      case 式种类::原语: 生成原语(e, d); return;
+      case 式种类::内建: {
+        int 标 = 上下文_->下个槽;
+        std::vector<std::string> a;
+        for (const auto& c : e.子) a.push_back(求原子(*c));
+        if (e.文本 == "取元素") a[1] = std::to_string(e.子[1]->整数);
+        放(d, 套模板(找内建(e.文本)->模板, a));
+        上下文_->下个槽 = 标;
+        return;
+      }
+      case 式种类::逃逸目标: {
+        行注释(e.位);
+        if (d.种 == 去处::返回) {
+          int t = 新槽();
+          生成应用(*e.子[0], 去处::到槽(t), 逃逸序数);
+          放(d, "帧[" + std::to_string(t) + "]");
+        } else {
+          生成应用(*e.子[0], d, 逃逸序数);
+        }
+        return;
+      }
+      case 式种类::逃逸: {
+        int 标 = 上下文_->下个槽;
+        std::string 目标 = 求原子(*e.子[0]);
+        std::string 值 = 求原子(*e.子[1]);
+        行注释(e.位);
+        码() << "{  // 逃逸：目标帧在它的逃逸目标处恢复，结果在第 3 槽位\n";
+        ++上下文_->缩进;
+        码() << "通用值 vk_值 = " << 值 << ";\n";
+        码() << "通用值* vk_目标 = 取指针(" << 目标 << ");\n";
+        码() << "vk_目标[帧_结果] = vk_值;\n";
+        码() << "vk_目标[帧_序数] = 整数值(" << 逃逸序数 << ");\n";
+        码() << "VK_跳转(闭包函数(vk_目标[帧_闭包]), vk_目标, 分配指针);\n";
+        --上下文_->缩进;
+        码() << "}\n";
+        上下文_->下个槽 = 标;
+        return;
+      }
+      case 式种类::递归: {
+        int 标 = 上下文_->下个槽;
+        for (size_t i = 0; i < e.绑定.size(); ++i) {
+          变量* v = e.绑定[i];
+          v->槽 = 新槽();
+          生成闭包(*e.子[i]->函, 去处::到槽(v->槽), e.子[i]->位);
+        }
+        生成(*e.子.back(), d);
+        上下文_->下个槽 = 标;
+        return;
+      }
+      default: 报错(e.位, "内部错误：无法生成的表达式");
+    }
+  }
+
+  void 生成令(const 表达式& e, const 去处& d) {
+    int 标 = 上下文_->下个槽;
+    for (size_t i = 0; i < e.绑定.size(); ++i) {
+      变量* v = e.绑定[i];
+      if (v->名 == "_") {
+        生成(*e.子[i], 去处::到丢弃());
+        continue;
+      }
+      v->槽 = 新槽();
+      生成(*e.子[i], 去处::到槽(v->槽));
+    }
+    生成(*e.子.back(), d);
+    上下文_->下个槽 = 标;
+  }
+
+  void 生成如果(const 表达式& e, const 去处& d) {
+    int 标 = 上下文_->下个槽;
+    std::string c = 求原子(*e.子[0]);
+    行注释(e.位);
+    码() << "if (取爻(" << c << ")) {\n";
+    bool 查0 = 上下文_->需查;
+    int 分0 = 上下文_->段分配;
+    ++上下文_->缩进;
+    生成(*e.子[1], d);
+    --上下文_->缩进;
+    bool 查1 = 上下文_->需查;
+    int 分1 = 上下文_->段分配;
+    上下文_->需查 = 查0;
+    上下文_->段分配 = 分0;
+    码() << "} else {\n";
+    ++上下文_->缩进;
+    生成(*e.子[2], d);
+    --上下文_->缩进;
+    码() << "}\n";
+    上下文_->需查 = 上下文_->需查 || 查1;
+    上下文_->段分配 = std::max(上下文_->段分配, 分1);
+    上下文_->下个槽 = 标;
+  }
+
+  void 生成匹配(const 表达式& e, const 去处& d) {
+    int 标 = 上下文_->下个槽;
+    std::string s = 求稳定原子(*e.子[0]);
+    行注释(e.位);
+    bool 查0 = 上下文_->需查;
+    int 分0 = 上下文_->段分配;
+    bool 查合 = false;
+    int 分合 = 0;
+    bool 有任意 = false;
+    bool 首 = true;
+    for (const 分支& b : e.分支表) {
+      std::string 条件;
+      if (b.种 == 分支::构造器) 条件 = "取计数(" + s + ") == " + std::to_string(b.编号);
+      else if (b.种 == 分支::元组)
+        条件 = "是元组(" + s + ") && 取计数(" + s + ") == " + std::to_string(b.字段.size());
+      if (b.种 == 分支::任意) {
+        码() << (首 ? "{\n" : "} else {\n");
+        有任意 = true;
+      } else {
+        码() << (首 ? "if (" : "} else if (") << 条件 << ") {\n";
+      }
+      首 = false;
+      for (size_t i = 0; i < b.字段.size(); ++i)
+        if (b.字段[i]) 上下文_->替换[b.字段[i]] = "(*元素(" + s + ", " + std::to_string(i) + "))";
+      上下文_->需查 = 查0;
+      上下文_->段分配 = 分0;
+      ++上下文_->缩进;
+      生成(*b.体, d);
+      --上下文_->缩进;
+      查合 = 查合 || 上下文_->需查;
+      分合 = std::max(分合, 上下文_->段分配);
+      if (有任意) break;  // 之后的分支到不了
+    }
+    if (!有任意) {
+      码() << "} else {\n";
+      ++上下文_->缩进;
+      std::string 消息 = "模式匹配错误，缺少分支：" + e.源码 + "（" + e.位.文件 + " 第 " +
+                       std::to_string(e.位.行) + " 行）";
+      码() << "// 没有分支适合：写出诊断行，再以消息尾调用当前异常处理器\n";
+      码() << "VK_进入运行时(帧, 分配指针);\n";
+      码() << "Velk_打印通用值(" << 串常量("模式匹配失败式") << ", " << s << ");\n";
+      码() << "VK_离开运行时(分配指针);\n";
+      码() << "VK_尾调用(帧, 当前异常处理器, " << 串常量(消息) << ", 分配指针);\n";
+      --上下文_->缩进;
+    }
+    码() << "}\n";
+    上下文_->需查 = 查合;
+    上下文_->段分配 = 分合;
+    上下文_->下个槽 = 标;
+  }
+
+  void 生成分配值(const 表达式& e, const 去处& d, bool 是构造) {
+    int 标 = 上下文_->下个槽;
+    std::vector<std::string> a;
+    for (const auto& c : e.子) a.push_back(求原子(*c));
+    行注释(e.位);
+    int n = static_cast<int>(a.size());
+    码() << "{\n";
+    ++上下文_->缩进;
+    分配(n, e.位);
+    for (int i = 0; i < n; ++i) 码() << "vk_p[" << i << "] = " << a[i] << ";\n";
+    if (是构造) 放(d, "构造器值(vk_p, " + std::to_string(e.构造编号) + ", " + std::to_string(n) + ")");
+    else 放(d, "元组值(vk_p, " + std::to_string(n) + ")");
+    --上下文_->缩进;
+    码() << "}\n";
+    上下文_->下个槽 = 标;
+  }
+
+  void 生成原语(const 表达式& e, const 去处& d) {
+    int 标 = 上下文_->下个槽;
+    std::vector<std::string> a;
+    for (const auto& c : e.子) a.push_back(求原子(*c));
+    行注释(e.位);
+    std::string 调用 = e.文本 + "(";
+    for (size_t i = 0; i < a.size(); ++i) 调用 += (i ? ", " : "") + a[i];
+    调用 += ")";
+    码() << "VK_进入运行时(帧, 分配指针);\n";
+    if (d.种 == 去处::丢弃) {
+      码() << 调用 << ";\n";
+      码() << "VK_离开运行时(分配指针);\n";
+    } else {
+      码() << "{\n";
+      ++上下文_->缩进;
+      码() << "通用值 vk_结果 = " << 调用 << ";\n";
+      码() << "VK_离开运行时(分配指针);\n";
+      放(d, "vk_结果");
+      --上下文_->缩进;
+      码() << "}\n";
+    }
+    // 原语可能分配了很多：之后的分配先检查。
+    上下文_->需查 = true;
+    上下文_->段分配 = 0;
+    上下文_->下个槽 = 标;
+  }
+
+  // 函数字面量的值：闭包 [第 1 段, 捕获值…]；递归的局部函数前面多一个自身单元。
+  void 生成闭包(const 函数体& f, const 去处& d, const 位置& 位) {
+    std::vector<std::string> 捕获;
+    for (const 变量* v : f.捕获) 捕获.push_back(变量式(v));
+    int C = f.捕获元素数();
+    行注释(位);
+    码() << "{  // 闭包：" << f.显示名 << "\n";
+    ++上下文_->缩进;
+    if (f.有自身单元) {
+      分配(2 + C, 位);
+      码() << "vk_p[0] = 元组值(vk_p + 1, " << 1 + C << ");  // 自身单元\n";
+      码() << "vk_p[1] = 函数指针值(" << 阶段符号(f, 1) << ");\n";
+      for (size_t i = 0; i < 捕获.size(); ++i) 码() << "vk_p[" << i + 2 << "] = " << 捕获[i] << ";\n";
+      码() << "vk_p[" << 1 + C << "] = 元组值(vk_p, 1);\n";
+      放(d, "元组值(vk_p + 1, " + std::to_string(1 + C) + ")");
+    } else {
+      分配(1 + C, 位);
+      码() << "vk_p[0] = 函数指针值(" << 阶段符号(f, 1) << ");\n";
+      for (size_t i = 0; i < 捕获.size(); ++i) 码() << "vk_p[" << i + 1 << "] = " << 捕获[i] << ";\n";
+      放(d, "元组值(vk_p, " + std::to_string(1 + C) + ")");
+    }
+    --上下文_->缩进;
+    码() << "}\n";
+  }
+
+  // 已知的函数：全局定义（槽里的闭包），或绑定了函数字面量的局部名字。
+  函数信息* 已知函数(const 表达式& 头) {
+    if (头.种类 == 式种类::全局) return 头.槽->函数;
+    if (头.种类 == 式种类::局部) return 头.变->已知;
+    return nullptr;
+  }
+
+  void 记外部(const 函数体& f, const std::string& 符号) {
+    bool 本模块 = false;
+    for (const auto& g : 模_.函数们) 本模块 = 本模块 || g.get() == &f;
+    if (!本模块) 外部函数_.insert(符号);
+  }
+
+  // (f a1 … an)：先算 f，再依次算每个实参、调用；结果是下一次调用的函数。
+  void 生成应用(const 表达式& e, const 去处& d, int 末次序数) {
+    int 标 = 上下文_->下个槽;
+    const 表达式& 头 = *e.子[0];
+    size_t 实参数 = e.子.size() - 1;
+    函数信息* fi = 已知函数(头);
+    size_t 已用 = 0;
+    std::string 函数值;
+    bool 函数值在结果槽 = false;
+    行注释(e.位);
+
+    if (fi && 末次序数 == 0 && 头.种类 == 式种类::全局 && 头.槽->内联体 && 实参数 >= static_cast<size_t>(fi->元数)) {
+      std::vector<std::string> a;
+      for (int i = 1; i <= fi->元数; ++i) a.push_back(求原子(*e.子[i]));
+      函数值 = 内联(头.槽->内联体, a);
+      已用 = fi->元数;
+      if (已用 == 实参数) {
+        放(d, 函数值);
+        上下文_->下个槽 = 标;
+        return;
+      }
+    } else if (fi && 实参数 >= static_cast<size_t>(fi->元数) && !(fi->构造器编号 && 末次序数)) {
+      size_t n = fi->元数;
+      std::vector<std::string> a;
+      for (size_t i = 1; i <= n; ++i) a.push_back(求原子(*e.子[i]));
+      if (fi->构造器编号) {
+        码() << "{\n";
+        ++上下文_->缩进;
+        分配(static_cast<int>(n), e.位);
+        for (size_t i = 0; i < n; ++i) 码() << "vk_p[" << i << "] = " << a[i] << ";\n";
+        std::string v = "构造器值(vk_p, " + std::to_string(fi->构造器编号) + ", " + std::to_string(n) + ")";
+        if (n == 实参数) {
+          放(d, v);
+        } else {
+          int t = 新槽();
+          放(去处::到槽(t), v);
+          函数值 = "帧[" + std::to_string(t) + "]";
+        }
+        --上下文_->缩进;
+        码() << "}\n";
+        已用 = n;
+        if (已用 == 实参数) {
+          上下文_->下个槽 = 标;
+          return;
+        }
+      } else {
+        bool 尾 = d.种 == 去处::返回 && n == 实参数 && 末次序数 == 0;
+        std::string 闭包;
+        bool 是自身 = 头.种类 == 式种类::局部 && 头.变->自身 == 上下文_->f;
+        bool 自身全局 = 头.种类 == 式种类::全局 && fi->是全局 && fi->体 == 上下文_->f;
+        if (是自身) 闭包 = "帧[帧_闭包]";  // 各阶段闭包的捕获值相同
+        else 闭包 = *原子(头);
+        记外部(*fi->体, fi->体->符号);
+        if (尾 && (是自身 || 自身全局)) {
+          // 自己的尾调用：参数写回本帧，检查后跳回函数开头。
+          码() << "{  // 自身尾调用\n";
+          ++上下文_->缩进;
+          for (size_t i = 0; i < n; ++i) 码() << "通用值 vk_" << i << " = " << a[i] << ";\n";
+          for (size_t i = 0; i < n; ++i) 码() << "帧[" << 6 + i << "] = vk_" << i << ";\n";
+          码() << "if (__builtin_expect(分配指针 > Velk_当前堆垃圾回收阈值, 0))\n";
+          码() << "  分配指针 = Velk_调用前检查(帧, 帧, " << std::max<size_t>(7, 6 + n) << ", 分配指针);\n";
+          码() << "goto 重入;\n";
+          --上下文_->缩进;
+          码() << "}\n";
+          上下文_->有重入 = true;
+          上下文_->下个槽 = 标;
+          return;
+        }
+        if (尾) {
+          码() << "{  // 尾调用（已知函数 " << fi->体->显示名 << "，直接入口）\n";
+          ++上下文_->缩进;
+          码() << "通用值 vk_闭包 = " << 闭包 << ";\n";
+          for (size_t i = 0; i < n; ++i) 码() << "通用值 vk_" << i << " = " << a[i] << ";\n";
+          码() << "帧[帧_结果] = 空值();\n帧[帧_序数] = 整数值(1);\n";
+          码() << "帧[帧_闭包] = vk_闭包;\n";
+          for (size_t i = 0; i < n; ++i) 码() << "帧[" << 6 + i << "] = vk_" << i << ";\n";
+          码() << "if (__builtin_expect(分配指针 > Velk_当前堆垃圾回收阈值, 0))\n";
+          码() << "  分配指针 = Velk_调用前检查(帧, 帧, " << std::max<size_t>(7, 6 + n) << ", 分配指针);\n";
+          码() << "VK_跳转(" << fi->体->符号 << ", 帧, 分配指针);\n";
+          --上下文_->缩进;
+          码() << "}\n";
+          上下文_->下个槽 = 标;
+          return;
+        }
+        int k = (n == 实参数 && 末次序数) ? 末次序数 : 新序数();
+        if (k == 逃逸序数) 上下文_->序数.push_back(k);
+        码() << "{  // 调用（已知函数 " << fi->体->显示名 << "，直接入口），之后在序数 " << k << " 继续\n";
+        ++上下文_->缩进;
+        码() << "通用值* vk_新帧 = 帧 + 槽数;\n";
+        for (size_t i = 0; i < n; ++i) 码() << "vk_新帧[" << 6 + i << "] = " << a[i] << ";\n";
+        码() << "vk_新帧[帧_闭包] = " << 闭包 << ";\n";
+        码() << "vk_新帧[帧_调用者] = 栈指针值(帧);\n";
+        码() << "vk_新帧[帧_返回函数] = 函数指针值(" << 上下文_->符号 << ");\n";
+        码() << "vk_新帧[帧_返回序数] = 整数值(" << k << ");\n";
+        码() << "vk_新帧[帧_结果] = 空值();\n";
+        码() << "vk_新帧[帧_序数] = 整数值(1);\n";
+        码() << "if (__builtin_expect(需要调用前检查(分配指针, vk_新帧), 0))\n";
+        码() << "  分配指针 = Velk_调用前检查(帧, vk_新帧, " << std::max<size_t>(7, 6 + n) << ", 分配指针);\n";
+        码() << "VK_跳转(" << fi->体->符号 << ", vk_新帧, 分配指针);\n";
+        --上下文_->缩进;
+        码() << "}\n";
+        --上下文_->缩进;
+        码() << "序数_" << k << ":;\n";
+        ++上下文_->缩进;
+        调用之后();
+        已用 = n;
+        if (已用 == 实参数) {
+          放(d, "帧[帧_结果]");
+          上下文_->下个槽 = 标;
+          return;
+        }
+        函数值 = "帧[帧_结果]";
+        函数值在结果槽 = true;
+      }
+    } else if (fi && fi->是全局 && !fi->构造器编号 && 实参数 < static_cast<size_t>(fi->元数) && 末次序数 == 0) {
+      // 已知顶层函数的部分应用：直接建第 k+1 段的闭包。
+      std::vector<std::string> a;
+      for (size_t i = 1; i <= 实参数; ++i) a.push_back(求原子(*e.子[i]));
+      std::string 符号 = 阶段符号(*fi->体, static_cast<int>(实参数) + 1);
+      记外部(*fi->体, 符号);
+      码() << "{  // 部分应用 " << fi->体->显示名 << "：等第 " << 实参数 + 1 << " 个参数的闭包\n";
+      ++上下文_->缩进;
+      分配(static_cast<int>(实参数) + 1, e.位);
+      码() << "vk_p[0] = 函数指针值(" << 符号 << ");\n";
+      for (size_t i = 0; i < 实参数; ++i) 码() << "vk_p[" << i + 1 << "] = " << a[i] << ";\n";
+      放(d, "元组值(vk_p, " + std::to_string(实参数 + 1) + ")");
+      --上下文_->缩进;
+      码() << "}\n";
+      上下文_->下个槽 = 标;
+      return;
+    } else {
+      函数值 = 求原子(头);
+    }
+
+    // 一般情形：逐个实参调用闭包。
+    while (已用 < 实参数) {
+      const 表达式& 实参 = *e.子[已用 + 1];
+      if (函数值在结果槽 && !原子(实参)) {
+        int t = 新槽();
+        码() << "帧[" << t << "] = 帧[帧_结果];\n";
+        函数值 = "帧[" + std::to_string(t) + "]";
+      }
+      函数值在结果槽 = false;
+      std::string a = 求原子(实参);
+      ++已用;
+      bool 末 = 已用 == 实参数;
+      if (末 && d.种 == 去处::返回 && 末次序数 == 0) {
+        码() << "VK_尾调用(帧, " << 函数值 << ", " << a << ", 分配指针);\n";
+        上下文_->下个槽 = 标;
+        return;
+      }
+      int k = (末 && 末次序数) ? 末次序数 : 新序数();
+      if (k == 逃逸序数) 上下文_->序数.push_back(k);
+      码() << "VK_调用(" << 上下文_->符号 << ", 帧, 槽数, " << k << ", " << 函数值 << ", " << a
+           << ", 分配指针);\n";
+      --上下文_->缩进;
+      码() << "序数_" << k << ":;\n";
+      ++上下文_->缩进;
+      调用之后();
+      函数值 = "帧[帧_结果]";
+      函数值在结果槽 = true;
+    }
+    放(d, 函数值);
+    上下文_->下个槽 = 标;
+  }
+
+  const 模块& 模_;
+  函数上下文* 上下文_ = nullptr;
+  std::vector<std::string> 串表_;
+  std::map<std::string, int> 外部槽_;
+  std::set<std::string> 外部函数_;
+};
+
+}  // namespace
+
+int 内建元数(const std::string& 名) {
+  const 内建项* i = 找内建(名);
+  return i ? i->元数 : -1;
+}
+
+bool 是纯原语(const std::string& 名) { return 纯原语表.count(名) != 0; }
+
+std::string 生成模块(const 模块& 模) {
+  模块生成器 g(模);
+  return g.运行();
+}
+
+}  // namespace velk
