@@ -117,7 +117,7 @@ int Velk_运行(int argc, char** argv, 编译函数 入口) {
                  static_cast<double>(最大堆大小) / static_cast<double>(每兆字节槽位数));
 
   uint64_t 堆槽位 = 初始堆大小值 < 最大堆大小 ? 初始堆大小值 : 最大堆大小;
-  通用值* 堆 = static_cast<通用值*>(std::calloc(堆槽位, sizeof(通用值)));
+  通用值* 堆 = 分配清零的堆(堆槽位);
   if (堆 == nullptr) 报错并中止("无法初始化主堆");
   设置当前堆(堆, 堆槽位);
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "帧.h"
 #include "报错.h"
 
@@ -29,6 +31,23 @@ void 设置当前堆(通用值* 开始, uint64_t 槽位数) {
   Velk_当前堆垃圾回收阈值 =
       开始 + static_cast<uint64_t>(static_cast<double>(槽位数) * 90.0 / 100.0);
   Velk_当前分配指针 = 开始;
+}
+
+通用值* 分配清零的堆(uint64_t 槽位数) {
+  void* p = std::calloc(槽位数, sizeof(通用值));
+#if defined(MADV_HUGEPAGE)
+  // 大的堆由 calloc 直接向系统映射，是按需清零的页。回收把存活数据一口气写进新堆，
+  // 每个 4 KiB 的页都要一次缺页；请系统用 2 MiB 的大页，缺页次数少五百倍。这只是提示，
+  // 不支持时什么也不改变。
+  constexpr uintptr_t 大页 = 2u << 20;
+  uint64_t 字节 = 槽位数 * sizeof(通用值);
+  if (p != nullptr && 字节 >= 2 * 大页) {
+    uintptr_t 开始 = (reinterpret_cast<uintptr_t>(p) + 大页 - 1) & ~(大页 - 1);
+    uintptr_t 结束 = (reinterpret_cast<uintptr_t>(p) + 字节) & ~(大页 - 1);
+    if (结束 > 开始) madvise(reinterpret_cast<void*>(开始), 结束 - 开始, MADV_HUGEPAGE);
+  }
+#endif
+  return static_cast<通用值*>(p);
 }
 
 static uint64_t 当前堆槽位数() { return static_cast<uint64_t>(当前堆结束 - 当前堆); }
@@ -119,7 +138,14 @@ inline void 复制单元(通用值* 单元, const 回收区& 区, 通用值** �
     if (大小 == 0) return;
     通用值* 自由 = *自由指针;
     if (大小 > static_cast<uint64_t>(区.新末 - 自由)) 新堆不足(区, 自由, 大小);
-    std::memcpy(static_cast<void*>(自由), 旧, 大小 * sizeof(通用值));
+    // 绝大多数对象只有一到四个槽位：就地复制，不为 32 字节调用一次 memcpy。
+    switch (大小) {
+      case 1: __builtin_memcpy_inline(自由, 旧, 1 * sizeof(通用值)); break;
+      case 2: __builtin_memcpy_inline(自由, 旧, 2 * sizeof(通用值)); break;
+      case 3: __builtin_memcpy_inline(自由, 旧, 3 * sizeof(通用值)); break;
+      case 4: __builtin_memcpy_inline(自由, 旧, 4 * sizeof(通用值)); break;
+      default: std::memcpy(static_cast<void*>(自由), 旧, 大小 * sizeof(通用值)); break;
+    }
     *自由指针 = 自由 + 大小;
     *旧 = 转移地址值(自由);
     新址 = 自由;
@@ -157,7 +183,7 @@ static void 回收一次(通用值* 帧, uint64_t 槽数) {
   uint64_t 新大小 = 应扩展堆 ? 2 * 旧大小 : 旧大小;
   if (新大小 > 最大堆大小) 新大小 = 最大堆大小;
   应扩展堆 = false;
-  通用值* 开始 = static_cast<通用值*>(std::calloc(新大小, sizeof(通用值)));
+  通用值* 开始 = 分配清零的堆(新大小);
   if (开始 == nullptr) 报错并中止("无法分配新的主堆");
   新堆 = 开始;
   新堆结束 = 开始 + 新大小;
