@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# 构建并运行全部测试：发布构建、压力模式（1 MB 的堆）、AddressSanitizer + UndefinedBehaviorSanitizer 构建。
+# 任何一步失败都以非零状态结束。构建目录在 构建/ 下（已被 git 忽略）。
+set -euo pipefail
+cd "$(dirname "$0")"
+
+# 全新的 Debian 机器可能缺的工具：只在缺少时安装，不是 root 时才用 sudo。
+missing=()
+command -v clang++ >/dev/null || missing+=(clang)
+command -v cmake >/dev/null || missing+=(cmake)
+command -v ninja >/dev/null || missing+=(ninja-build)
+command -v tmux >/dev/null || missing+=(tmux)
+[[ -f /usr/include/gtest/gtest.h ]] || missing+=(libgtest-dev)
+[[ -f /usr/include/benchmark/benchmark.h ]] || missing+=(libbenchmark-dev)
+if [[ ${#missing[@]} -gt 0 ]]; then
+  as_root=()
+  [[ $(id -u) -eq 0 ]] || as_root=(sudo)
+  "${as_root[@]}" apt-get update
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+fi
+
+jobs=$(nproc)
+configure() { cmake -S . -B "$1" -G Ninja -DCMAKE_CXX_COMPILER=clang++ "${@:2}"; }
+
+echo "== 发布构建"
+configure 构建/发布 -DCMAKE_BUILD_TYPE=Release
+cmake --build 构建/发布
+ctest --test-dir 构建/发布 --output-on-failure -j "$jobs"
+
+echo "== 压力模式：1 MB 的堆，几乎每次调用都回收"
+VK_GC_INITIAL_HEAP_SIZE_MB=1 ctest --test-dir 构建/发布 --output-on-failure -j "$jobs" -L 编译代码
+
+echo "== 消毒器构建"
+configure 构建/消毒 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVK_SANITIZE=ON
+cmake --build 构建/消毒
+# 排除的只有标签为 消毒器不可运行 的用例：它们用 ulimit -v 把虚存限制在几 GiB 来制造分配失败，
+# 而 AddressSanitizer 启动时要预留数十 TiB 的影子内存，在这种限制下根本起不来。
+# allocator_may_return_null=1：分配失败的用例（例如故意请求 8 TiB 的新堆）要看到空指针，
+# 而不是消毒器的报告。
+ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir 构建/消毒 --output-on-failure -j "$jobs" -LE 消毒器不可运行
+
+echo "全部测试通过。"
