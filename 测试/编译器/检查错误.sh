@@ -1,0 +1,26 @@
+#!/bin/bash
+# 编译错误的测试：错误/ 下每个 .velk 的第一行写着 "; 期望 行:列: 消息"。
+# 单独编译它，velkc 必须以状态 1 结束，标准错误恰好是 "<文件>:行:列: 错误：消息"。
+#
+#   检查错误.sh velkc 源码根
+set -u
+velkc="$1"
+root="$2"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail=0
+for src in "$root"/测试/编译器/错误/*.velk; do
+  rel="测试/编译器/错误/$(basename "$src")"
+  want="$rel:$(head -1 "$src" | sed -E 's/^; 期望 ([0-9]+:[0-9]+): /\1: 错误：/')"
+  "$velkc" --根 "$root" --输出 "$tmp" "$rel" 2>"$tmp/err" >/dev/null
+  rc=$?
+  got=$(cat "$tmp/err")
+  if [ $rc -ne 1 ] || [ "$got" != "$want" ]; then
+    echo "不一致：$rel（退出码 $rc）"
+    echo "  期望：$want"
+    echo "  实际：$got"
+    fail=1
+  fi
+done
+[ $fail -eq 0 ] && echo "编译错误全部一致"
+exit $fail
