@@ -43,7 +43,7 @@ std::string 生成模块表(const std::vector<模块*>& 模块们) {
   o << "void Velk_程序入口(通用值* 帧, 通用值* 分配指针) {\n";
   o << "  switch (帧[帧_序数].载荷) {\n    case 1: break;\n";
   for (size_t i = 0; i < 模块们.size(); ++i) o << "    case " << 序数(i) << ": goto 序数_" << 序数(i) << ";\n";
-  o << "    default: Velk_未知调用序数(帧, 分配指针);\n  }\n";
+  o << "    default: VK_跳转(Velk_未知调用序数, 帧, 分配指针);\n  }\n";
   o << "  帧[帧_闭包] = 空值();\n";
   for (size_t i = 0; i < 模块们.size(); ++i) {
     o << "  {  // " << 模块们[i]->路径 << "\n";
