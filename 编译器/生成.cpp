@@ -104,12 +104,13 @@ std::string 串字面量(const std::string& 字节) {
 }
 
 struct 去处 {
-  enum 种类 { 槽, 全局, 返回, 丢弃 } 种 = 丢弃;
+  enum 种类 { 槽, 全局, 返回, 丢弃, 结果 } 种 = 丢弃;
   int 槽号 = 0;
   std::string 全局式;
   static 去处 到槽(int i) { return {槽, i, ""}; }
   static 去处 到返回() { return {返回, 0, ""}; }
   static 去处 到丢弃() { return {丢弃, 0, ""}; }
+  static 去处 到结果() { return {结果, 0, ""}; }
 };
 
 class 模块生成器 {
@@ -461,12 +462,51 @@ class 模块生成器 {
     return *r;
   }
 
-  // 把表达式算成原子：本身是原子就直接用，否则算进一个新的临时槽位。
+  // 原子里读了结果单元（第 3 槽位）：下一次调用返回时它就被覆盖，所以只在下一次调用之前有效。
+  // 回收会更新它（它在本帧扫描的范围里），所以检查和分配不影响它。
+  static bool 易失(const std::string& a) { return a.find("帧[帧_结果]") != std::string::npos; }
+
+  // 把表达式算成原子。本身是原子就直接用；调用的结果留在结果单元里，不复制到临时槽位；
+  // 内建运算的实参算成原子后再套上运算本身；其余的算进一个新的临时槽位。
+  // 得到的原子可能是易失的：调用者在算下一个会调用的表达式之前要把它存起来（见 求原子组）。
   std::string 求原子(const 表达式& e) {
     if (auto a = 原子(e)) return *a;
+    if (e.种类 == 式种类::内建) {
+      std::vector<std::string> a = 求原子组(e.子, 0);
+      if (e.文本 == "取元素") a[1] = std::to_string(e.子[1]->整数);
+      return 套模板(找内建(e.文本)->模板, a);
+    }
+    if (e.种类 == 式种类::应用) {
+      const 表达式& 头 = *e.子[0];
+      if (头.种类 == 式种类::全局 && 头.槽->内联体 && 头.槽->函数 &&
+          e.子.size() - 1 == static_cast<size_t>(头.槽->函数->元数))
+        return 内联(头.槽->内联体, 求原子组(e.子, 1));
+      生成(e, 去处::到结果());
+      return "帧[帧_结果]";
+    }
     int t = 新槽();
     生成(e, 去处::到槽(t));
     return "帧[" + std::to_string(t) + "]";
+  }
+
+  // 从左到右把 es[起…] 算成原子。算一个不是原子的表达式（它可能调用）之前，先把前面易失的
+  // 原子存进临时槽位。
+  std::vector<std::string> 求原子组(const std::vector<式>& es, size_t 起, size_t 止 = SIZE_MAX) {
+    std::vector<std::string> r;
+    for (size_t i = 起; i < std::min(止, es.size()); ++i) {
+      if (auto a = 原子(*es[i])) {
+        r.push_back(*a);
+        continue;
+      }
+      for (auto& 前 : r) {
+        if (!易失(前)) continue;
+        int t = 新槽();
+        码() << "写槽位(&帧[" << t << "], " << 前 << ");\n";
+        前 = "帧[" + std::to_string(t) + "]";
+      }
+      r.push_back(求原子(*es[i]));
+    }
+    return r;
   }
 
   // 匹配和字段读取要一个在整个分支里不变的位置。
@@ -483,6 +523,9 @@ class 模块生成器 {
       case 去处::全局: 码() << d.全局式 << " = " << 值 << ";\n"; break;
       case 去处::返回: 码() << "VK_返回(帧, " << 值 << ", 分配指针);\n"; break;
       case 去处::丢弃: break;
+      case 去处::结果:
+        if (值 != "帧[帧_结果]") 码() << "写槽位(&帧[帧_结果], " << 值 << ");\n";
+        break;
     }
   }
 
@@ -543,8 +586,7 @@ class 模块生成器 {
       case 式种类::原语: 生成原语(e, d); return;
       case 式种类::内建: {
         int 标 = 上下文_->下个槽;
-        std::vector<std::string> a;
-        for (const auto& c : e.子) a.push_back(求原子(*c));
+        std::vector<std::string> a = 求原子组(e.子, 0);
         if (e.文本 == "取元素") a[1] = std::to_string(e.子[1]->整数);
         放(d, 套模板(找内建(e.文本)->模板, a));
         上下文_->下个槽 = 标;
@@ -563,8 +605,9 @@ class 模块生成器 {
       }
       case 式种类::逃逸: {
         int 标 = 上下文_->下个槽;
-        std::string 目标 = 求原子(*e.子[0]);
-        std::string 值 = 求原子(*e.子[1]);
+        std::vector<std::string> 两 = 求原子组(e.子, 0);
+        std::string 目标 = 两[0];
+        std::string 值 = 两[1];
         行注释(e.位);
         码() << "{  // 逃逸：目标帧在它的逃逸目标处恢复，结果在第 3 槽位\n";
         ++上下文_->缩进;
@@ -685,8 +728,7 @@ class 模块生成器 {
 
   void 生成分配值(const 表达式& e, const 去处& d, bool 是构造) {
     int 标 = 上下文_->下个槽;
-    std::vector<std::string> a;
-    for (const auto& c : e.子) a.push_back(求原子(*c));
+    std::vector<std::string> a = 求原子组(e.子, 0);
     行注释(e.位);
     int n = static_cast<int>(a.size());
     码() << "{\n";
@@ -702,8 +744,7 @@ class 模块生成器 {
 
   void 生成原语(const 表达式& e, const 去处& d) {
     int 标 = 上下文_->下个槽;
-    std::vector<std::string> a;
-    for (const auto& c : e.子) a.push_back(求原子(*c));
+    std::vector<std::string> a = 求原子组(e.子, 0);
     行注释(e.位);
     std::string 调用 = e.文本 + "(";
     for (size_t i = 0; i < a.size(); ++i) 调用 += (i ? ", " : "") + a[i];
@@ -778,9 +819,9 @@ class 模块生成器 {
     行注释(e.位);
 
     if (fi && 末次序数 == 0 && 头.种类 == 式种类::全局 && 头.槽->内联体 && 实参数 >= static_cast<size_t>(fi->元数)) {
-      std::vector<std::string> a;
-      for (int i = 1; i <= fi->元数; ++i) a.push_back(求原子(*e.子[i]));
+      std::vector<std::string> a = 求原子组(e.子, 1, 1 + fi->元数);
       函数值 = 内联(头.槽->内联体, a);
+      函数值在结果槽 = 易失(函数值);
       已用 = fi->元数;
       if (已用 == 实参数) {
         放(d, 函数值);
@@ -789,8 +830,7 @@ class 模块生成器 {
       }
     } else if (fi && 实参数 >= static_cast<size_t>(fi->元数) && !(fi->构造器编号 && 末次序数)) {
       size_t n = fi->元数;
-      std::vector<std::string> a;
-      for (size_t i = 1; i <= n; ++i) a.push_back(求原子(*e.子[i]));
+      std::vector<std::string> a = 求原子组(e.子, 1, 1 + n);
       if (fi->构造器编号) {
         码() << "{\n";
         ++上下文_->缩进;
@@ -895,8 +935,7 @@ class 模块生成器 {
       }
     } else if (fi && fi->是全局 && !fi->构造器编号 && 实参数 < static_cast<size_t>(fi->元数) && 末次序数 == 0) {
       // 已知顶层函数的部分应用：直接建第 k+1 段的闭包。
-      std::vector<std::string> a;
-      for (size_t i = 1; i <= 实参数; ++i) a.push_back(求原子(*e.子[i]));
+      std::vector<std::string> a = 求原子组(e.子, 1, 1 + 实参数);
       std::string 符号 = 阶段符号(*fi->体, static_cast<int>(实参数) + 1);
       记外部(*fi->体, 符号);
       码() << "{  // 部分应用 " << fi->体->显示名 << "：等第 " << 实参数 + 1 << " 个参数的闭包\n";
@@ -911,6 +950,7 @@ class 模块生成器 {
       return;
     } else {
       函数值 = 求原子(头);
+      函数值在结果槽 = 易失(函数值);
     }
 
     // 一般情形：逐个实参调用闭包。
@@ -918,7 +958,7 @@ class 模块生成器 {
       const 表达式& 实参 = *e.子[已用 + 1];
       if (函数值在结果槽 && !原子(实参)) {
         int t = 新槽();
-        码() << "写槽位(&帧[" << t << "], 帧[帧_结果]);\n";
+        码() << "写槽位(&帧[" << t << "], " << 函数值 << ");\n";
         函数值 = "帧[" + std::to_string(t) + "]";
       }
       函数值在结果槽 = false;
