@@ -91,6 +91,17 @@ inline bool 需要调用前检查(通用值* 分配指针, 通用值* 要进入�
 inline 编译函数 闭包函数(通用值 闭包) {
   return reinterpret_cast<编译函数>(static_cast<uintptr_t>(元素(闭包, 0)->载荷));
 }
+// 多参数函数的各段：闭包第 0 个元素（函数指针）的计数位（第 16–47 位）记下这一段之后还差几个
+// 参数，差两个以上时才记（否则为 0）。函数指针的这些位别处都不读（打印只显示地址，回收器不看
+// 种类 6 的值），只有调用处用它：实参个数恰好等于它时，调用者把实参全放进新帧的第 6… 槽位，
+// 以 全参数入口序数 进入，这一段直接把参数整理好进入最后一段，省去中间的闭包和跳转。
+inline constexpr int64_t 全参数入口序数 = 0;
+inline 通用值 阶段函数指针值(编译函数 f, uint32_t 余参数) {
+  return {static_cast<uint64_t>(reinterpret_cast<uintptr_t>(f)),
+          (static_cast<uint64_t>(余参数) << 16) | 种类_函数指针};
+}
+inline uint32_t 闭包余参数(通用值 闭包) { return 取计数(*元素(闭包, 0)); }
+
 inline 编译函数 取函数(通用值 v) { return reinterpret_cast<编译函数>(static_cast<uintptr_t>(v.载荷)); }
 
 // 写一个帧槽位。宏里的槽位写都经过它，编译代码写自己的临时槽位也应当用它。
