@@ -28,7 +28,8 @@ constexpr const char 运行时标志[] = "@Velk:启用性能分析=1";
 通用值* 已分配的栈 = nullptr;
 
 // 像 atoi 那样读一个十进制整数：跳过前导空白，可选正负号，然后是前导数字；没有数字时为 0。
-// 与 atoi 不同，数字过多时饱和而不是未定义行为。
+// 与 atoi 不同，数字过多时饱和在 ±INT64_MAX，而不是未定义行为：过大的设置不会回绕成一个
+// 看似合理的小尺寸。饱和的堆设置取低 44 位后是 2^44 − 1 MB，分配失败；栈设置超出范围。
 int64_t 读整数(const char* 文本) {
   const char* p = 文本;
   while (std::isspace(static_cast<unsigned char>(*p))) ++p;
@@ -36,8 +37,8 @@ int64_t 读整数(const char* 文本) {
   if (*p == '+' || *p == '-') 负 = (*p++ == '-');
   int64_t n = 0;
   for (; *p >= '0' && *p <= '9'; ++p) {
-    if (n > (INT64_MAX - 9) / 10) n = INT64_MAX / 10;  // 饱和：已经远超任何可用的大小
-    n = n * 10 + (*p - '0');
+    int 位 = *p - '0';
+    n = n > (INT64_MAX - 位) / 10 ? INT64_MAX : n * 10 + 位;
   }
   return 负 ? -n : n;
 }
