@@ -12,6 +12,7 @@ command -v ninja >/dev/null || missing+=(ninja-build)
 command -v tmux >/dev/null || missing+=(tmux)
 [[ -f /usr/include/gtest/gtest.h ]] || missing+=(libgtest-dev)
 [[ -f /usr/include/benchmark/benchmark.h ]] || missing+=(libbenchmark-dev)
+[[ -f /usr/include/unicode/utrans.h ]] || missing+=(libicu-dev)  # 拼音转写在运行时加载 ICU
 if [[ ${#missing[@]} -gt 0 ]]; then
   as_root=()
   [[ $(id -u) -eq 0 ]] || as_root=(sudo)
