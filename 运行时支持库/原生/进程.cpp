@@ -81,6 +81,8 @@ constexpr size_t 时间文本缓冲区字节数 = 26;
   char* 缓冲 = static_cast<char*>(std::malloc(容量));
   if (缓冲 == nullptr) 报错并中止("格式化当前本地日期时间时无法分配内存");
   std::time_t 现在 = std::time(nullptr);
+  // localtime_r 不必重读时区设置（localtime 会）：先 tzset，结果和 localtime 一样跟随 TZ。
+  ::tzset();
   struct tm 本地;
   size_t n = ::localtime_r(&现在, &本地) == nullptr ? 0 : std::strftime(缓冲, 容量, 字节串字节(格式), &本地);
   通用值 结果 = 新建堆字节串(缓冲, n);
@@ -91,6 +93,7 @@ constexpr size_t 时间文本缓冲区字节数 = 26;
 通用值 Velk_获取当前本地日期时间字符串(通用值) {
   char 缓冲[时间文本缓冲区字节数];
   std::time_t 现在 = std::time(nullptr);
+  ::tzset();  // ctime_r 同样不必重读时区设置
   // 年份放不进四位数字时 ctime_r 失败（不写过缓冲区），这时得空串。
   if (::ctime_r(&现在, 缓冲) == nullptr) return 空串();
   return 新建堆字节串(缓冲, std::strlen(缓冲));
