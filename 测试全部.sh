@@ -4,21 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# 全新的 Debian 机器可能缺的工具：只在缺少时安装，不是 root 时才用 sudo。
-missing=()
-command -v clang++ >/dev/null || missing+=(clang)
-command -v cmake >/dev/null || missing+=(cmake)
-command -v ninja >/dev/null || missing+=(ninja-build)
-command -v tmux >/dev/null || missing+=(tmux)
-[[ -f /usr/include/gtest/gtest.h ]] || missing+=(libgtest-dev)
-[[ -f /usr/include/benchmark/benchmark.h ]] || missing+=(libbenchmark-dev)
-[[ -f /usr/include/unicode/utrans.h ]] || missing+=(libicu-dev)  # 拼音转写在运行时加载 ICU
-if [[ ${#missing[@]} -gt 0 ]]; then
-  as_root=()
-  [[ $(id -u) -eq 0 ]] || as_root=(sudo)
-  "${as_root[@]}" apt-get update
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
-fi
+./准备工具.sh
 
 jobs=$(nproc)
 configure() { cmake -S . -B "$1" -G Ninja -DCMAKE_CXX_COMPILER=clang++ "${@:2}"; }

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# 安装全新的 Debian 机器上可能缺的构建和测试工具：只在缺少时安装，不是 root 时才用 sudo。
+# 运行示例.sh 和 测试全部.sh 开头都调用它。
+set -euo pipefail
+missing=()
+command -v clang++ >/dev/null || missing+=(clang)
+command -v cmake >/dev/null || missing+=(cmake)
+command -v ninja >/dev/null || missing+=(ninja-build)
+[[ -f /usr/include/gtest/gtest.h ]] || missing+=(libgtest-dev)
+[[ -f /usr/include/benchmark/benchmark.h ]] || missing+=(libbenchmark-dev)
+[[ -f /usr/include/unicode/utrans.h ]] || missing+=(libicu-dev)  # 拼音转写在运行时加载 ICU
+if [[ ${#missing[@]} -gt 0 ]]; then
+  as_root=()
+  [[ $(id -u) -eq 0 ]] || as_root=(sudo)
+  "${as_root[@]}" apt-get update
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+fi
