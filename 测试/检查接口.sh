@@ -1,19 +1,26 @@
 #!/bin/bash
-# 库模块的接口：每个模块的定义槽位的count和顺序。别的模块和两个合集按槽位号读这些槽位，
-# 所以槽位的顺序和count是模块之间的约定，与名字一样不能随意改。
+# 模块的接口：每个模块的定义槽位的个数和顺序。别的模块和两个合集按槽位号读这些槽位，
+# 所以槽位的顺序和个数是模块之间的约定，与名字一样不能随意改。
 #
-#   检查接口.sh velkc 源码根
+#   检查接口.sh velkc 源码根 期望文件 [应用模块的源文件…]
 #
-# 接口.期望 每行一个模块："模块路径：名 名 …"（槽位 0 起按顺序）。编译全部库源文件，从生成的
-# C++ 里的槽位表（"通用值 <前缀>_0槽[N];" 之后的 "//   k 名" 各行）读出实际的接口，逐个模块比较。
+# 期望文件每行一个模块："模块路径：名 名 …"（槽位 0 起按顺序；顶层表达式的槽位写作 （顶层表达式））。
+# 编译全部库源文件（和给出的应用模块），从生成的 C++ 里的槽位表（"通用值 <前缀>_0槽[N];" 之后的
+# "//   k 名" 各行）读出实际的接口，逐个模块比较。库的接口在 测试/库/接口.期望，应用的在
+# 测试/网站资料生成/接口.期望。
 set -u
 velkc="$1"
 root="$2"
+expected="$3"
+shift 3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cd "$root" || exit 2
 mapfile -t sources < <(find 标准库 -name '*.velk' | sort)
-"$velkc" --根 . --输出 "$tmp" "${sources[@]}" || exit 1
+apps=()
+for app in "$@"; do apps+=(--生成 "${app%.velk}"); done
+[ $# -gt 0 ] && apps=(--模块表 "${apps[@]}")
+"$velkc" --根 . --输出 "$tmp" "${apps[@]+"${apps[@]}"}" "${sources[@]}" "$@" || exit 1
 fail=0
 while IFS= read -r line; do
   [ -z "$line" ] && continue
@@ -42,6 +49,6 @@ while IFS= read -r line; do
     echo "  实际：$got"
     fail=1
   fi
-done < "$root/测试/库/接口.期望"
-[ $fail -eq 0 ] && echo "库模块的接口全部一致"
+done < "$expected"
+[ $fail -eq 0 ] && echo "接口全部一致：$expected"
 exit $fail
