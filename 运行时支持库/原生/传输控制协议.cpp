@@ -1,0 +1,348 @@
+// 传输控制协议的原语：非阻塞 TCP 套接字上的系统调用，结果一律是 (状态, 值) 二元组。
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "网络原语.h"
+#include "堆.h"
+#include "报错.h"
+
+namespace {
+
+constexpr int64_t 整数上限 = 2147483647;
+
+#ifdef MSG_NOSIGNAL
+constexpr int 发送标志 = MSG_NOSIGNAL;
+#else
+constexpr int 发送标志 = MSG_NOSIGNAL;
+#endif
+
+通用值 结果(int64_t 状态, 通用值 值) {
+  通用值* 对 = 分配槽位(2);
+  对[0] = 原语整数值(状态);
+  对[1] = 值;
+  return 元组值(对, 2);
+}
+通用值 整数结果(int64_t 状态, int64_t 值) { return 结果(状态, 原语整数值(值)); }
+
+int64_t 整数参数(通用值 v, const char* 消息) {
+  if (!是整数(v)) 报错并中止(消息);
+  return 取整数(v);
+}
+
+// 描述符参数：必须是整数。放不进 int 的数不是描述符：按 EBADF 处理，不做系统调用。
+bool 取描述符(通用值 v, const char* 消息, int* fd) {
+  int64_t n = 整数参数(v, 消息);
+  if (n < 0 || n > 整数上限) return false;
+  *fd = static_cast<int>(n);
+  return true;
+}
+
+// 串参数里的零字节：主机名以零结尾交给解析器，含零字节的名字不指任何主机，按 EINVAL 拒绝。
+bool 含零字节(通用值 串) {
+  return std::memchr(字节串字节(串), 0, 字节串长度(串)) != nullptr;
+}
+
+// 非阻塞、执行时关闭、不产生 SIGPIPE。失败时关闭套接字并返回那一步的 errno，成功返回 0。
+int 设置套接字非阻塞且执行时关闭(int fd) {
+  int 标志 = ::fcntl(fd, F_GETFL, 0);
+  if (标志 < 0 || ::fcntl(fd, F_SETFL, 标志 | O_NONBLOCK) < 0) {
+    int e = errno;
+    ::close(fd);
+    return e;
+  }
+  int 描述符标志 = ::fcntl(fd, F_GETFD, 0);
+  if (描述符标志 < 0 || ::fcntl(fd, F_SETFD, 描述符标志 | FD_CLOEXEC) < 0) {
+    int e = errno;
+    ::close(fd);
+    return e;
+  }
+#ifdef SO_NOSIGPIPE
+  int 一 = 1;
+  if (::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &一, sizeof 一) < 0) {
+    int e = errno;
+    ::close(fd);
+    return e;
+  }
+#endif
+  // 没有 SO_NOSIGPIPE 的系统：这一步由每次 send 的 MSG_NOSIGNAL 代替。
+  return 0;
+}
+
+// 解析主机与端口；返回 0 或解析器的错误码。
+int 解析(const char* 节点, int64_t 端口, bool 被动, addrinfo** 列表) {
+  char 端口文本[6];
+  std::snprintf(端口文本, sizeof 端口文本, "%d", static_cast<int>(端口));
+  addrinfo 提示;
+  std::memset(&提示, 0, sizeof 提示);
+  提示.ai_family = AF_UNSPEC;
+  提示.ai_socktype = SOCK_STREAM;
+  提示.ai_protocol = IPPROTO_TCP;
+  提示.ai_flags = 被动 ? AI_PASSIVE : 0;
+  *列表 = nullptr;
+  return ::getaddrinfo(节点, 端口文本, &提示, 列表);
+}
+
+// 读取的共用部分：字节串为真时值是字节串（没有数据时是新的空字节串），否则是串（静态空串）。
+通用值 读(通用值 套接字, 通用值 n值, bool 字节串, const char* 名字消息, const char* 数消息) {
+  int64_t n = 整数参数(n值, 数消息);
+  auto 空 = [&] { return 字节串 ? 新建堆字节串("", 0) : 静态串(""); };
+  int fd = -1;
+  bool 有效 = 取描述符(套接字, 名字消息, &fd);
+  // 读取串的界是 4294967295，字节串的是 2^32；负的 n 也不是字节数。
+  int64_t 界 = 字节串 ? 4294967296ll : 4294967295ll;
+  if (n < 0 || n >= 界) return 结果(-EINVAL, 空());
+  if (n == 0) return 结果(0, 空());
+  if (!有效) return 结果(-EBADF, 空());
+  char* 缓冲 = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
+  if (缓冲 == nullptr) return 结果(-ENOMEM, 空());
+  ssize_t 收到;
+  do {
+    收到 = ::recv(fd, 缓冲, static_cast<size_t>(n), 0);
+  } while (收到 < 0 && errno == EINTR);
+  if (收到 > 0) {
+    if (static_cast<uint64_t>(收到) > 字节串长度上限) {
+      std::free(缓冲);
+      报错并中止("字节串长度超过运行时上限");
+    }
+    通用值 串 = 新建堆字节串(缓冲, static_cast<uint64_t>(收到));
+    std::free(缓冲);
+    return 结果(0, 串);
+  }
+  int e = errno;
+  std::free(缓冲);
+  if (收到 == 0) return 结果(2, 空());
+  if (e == EAGAIN || e == EWOULDBLOCK) return 结果(1, 空());
+  return 结果(-e, 空());
+}
+
+通用值 写(通用值 套接字, 通用值 串, 通用值 起始值, const char* 套接字消息, const char* 串消息,
+        const char* 起始消息) {
+  int fd = -1;
+  bool 有效 = 取描述符(套接字, 套接字消息, &fd);
+  if (!是字节串(串)) 报错并中止(串消息);
+  int64_t 起始 = 整数参数(起始值, 起始消息);
+  int64_t 长度 = static_cast<int64_t>(字节串长度(串));
+  if (起始 < 0 || 起始 > 长度) return 整数结果(-EINVAL, 0);
+  if (起始 == 长度) return 整数结果(0, 0);
+  if (!有效) return 整数结果(-EBADF, 0);
+  ssize_t 发出;
+  do {
+    发出 = ::send(fd, 字节串字节(串) + 起始, static_cast<size_t>(长度 - 起始), 发送标志);
+  } while (发出 < 0 && errno == EINTR);
+  if (发出 >= 0) return 整数结果(0, 发出);
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return 整数结果(1, 0);
+  return 整数结果(-errno, 0);
+}
+
+}  // namespace
+
+// 端口为负、积压数为负也是不合用的参数（−22）：它们不是端口号和队列长度。
+通用值 Velk_传输控制协议_监听(通用值 主机, 通用值 端口值, 通用值 积压值) {
+  if (!是字节串(主机)) 报错并中止("传输控制协议监听：主机不是字符串");
+  int64_t 端口 = 整数参数(端口值, "传输控制协议监听：端口不是整数");
+  int64_t 积压 = 整数参数(积压值, "传输控制协议监听：积压数不是整数");
+  if (积压 < 0 || 积压 > 整数上限 || 端口 < 0 || 端口 >= 65536 || 含零字节(主机)) {
+    return 整数结果(-EINVAL, -1);
+  }
+  addrinfo* 列表 = nullptr;
+  const char* 节点 = 字节串长度(主机) == 0 ? nullptr : 字节串字节(主机);
+  int 码 = 解析(节点, 端口, true, &列表);
+  if (码 != 0) return 整数结果(static_cast<int64_t>(码) - 20000, -1);
+  int 最后错误 = EADDRNOTAVAIL;
+  for (addrinfo* 项 = 列表; 项 != nullptr; 项 = 项->ai_next) {
+    int fd = ::socket(项->ai_family, 项->ai_socktype, 项->ai_protocol);
+    if (fd < 0) {
+      最后错误 = errno;
+      continue;
+    }
+    int e = 设置套接字非阻塞且执行时关闭(fd);
+    if (e != 0) {
+      最后错误 = e;
+      continue;
+    }
+    int 一 = 1;
+    if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &一, sizeof 一) < 0 ||
+        ::bind(fd, 项->ai_addr, 项->ai_addrlen) < 0 || ::listen(fd, static_cast<int>(积压)) < 0) {
+      最后错误 = errno;
+      ::close(fd);
+      continue;
+    }
+    ::freeaddrinfo(列表);
+    return 整数结果(0, fd);
+  }
+  if (列表 != nullptr) ::freeaddrinfo(列表);
+  return 整数结果(-最后错误, -1);
+}
+
+通用值 Velk_传输控制协议_开始连接(通用值 主机, 通用值 端口值) {
+  if (!是字节串(主机)) 报错并中止("传输控制协议开始连接：主机不是字符串");
+  int64_t 端口 = 整数参数(端口值, "传输控制协议开始连接：端口不是整数");
+  if (字节串长度(主机) == 0 || 端口 < 0 || 端口 >= 65536 || 含零字节(主机)) {
+    return 整数结果(-EINVAL, -1);
+  }
+  addrinfo* 列表 = nullptr;
+  int 码 = 解析(字节串字节(主机), 端口, false, &列表);
+  if (码 != 0) return 整数结果(static_cast<int64_t>(码) - 20000, -1);
+  int 最后错误 = ECONNREFUSED;
+  for (addrinfo* 项 = 列表; 项 != nullptr; 项 = 项->ai_next) {
+    int fd = ::socket(项->ai_family, 项->ai_socktype, 项->ai_protocol);
+    if (fd < 0) {
+      最后错误 = errno;
+      continue;
+    }
+    int e = 设置套接字非阻塞且执行时关闭(fd);
+    if (e != 0) {
+      最后错误 = e;
+      continue;
+    }
+    if (::connect(fd, 项->ai_addr, 项->ai_addrlen) == 0) {
+      ::freeaddrinfo(列表);
+      return 整数结果(0, fd);
+    }
+    e = errno;
+    if (e == EINPROGRESS || e == EALREADY || e == EINTR) {
+      ::freeaddrinfo(列表);
+      return 整数结果(1, fd);
+    }
+    最后错误 = e;
+    ::close(fd);
+  }
+  if (列表 != nullptr) ::freeaddrinfo(列表);
+  return 整数结果(-最后错误, -1);
+}
+
+通用值 Velk_传输控制协议_完成连接(通用值 套接字) {
+  int fd = -1;
+  if (!取描述符(套接字, "传输控制协议完成连接：连接不是整数", &fd)) return 结果(-EBADF, 套接字);
+  int 挂起 = 0;
+  socklen_t 长 = sizeof 挂起;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &挂起, &长) < 0) return 整数结果(-errno, fd);
+  if (挂起 == EINPROGRESS || 挂起 == EALREADY) return 整数结果(1, fd);
+  return 整数结果(-挂起, fd);
+}
+
+通用值 Velk_传输控制协议_接受(通用值 套接字) {
+  int fd = -1;
+  if (!取描述符(套接字, "传输控制协议接受：连接不是整数", &fd)) return 整数结果(-EBADF, -1);
+  int 新 = -1;
+  do {
+    新 = ::accept(fd, nullptr, nullptr);
+  } while (新 < 0 && errno == EINTR);
+  if (新 < 0) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 整数结果(1, -1);
+    return 整数结果(-errno, -1);
+  }
+  int e = 设置套接字非阻塞且执行时关闭(新);
+  if (e != 0) return 整数结果(-e, -1);
+  return 整数结果(0, 新);
+}
+
+通用值 Velk_传输控制协议_读取(通用值 套接字, 通用值 n) {
+  return 读(套接字, n, false, "传输控制协议读取：连接不是整数", "传输控制协议读取：字节数不是整数");
+}
+
+通用值 Velk_传输控制协议_读取字节串(通用值 套接字, 通用值 n) {
+  return 读(套接字, n, true, "传输控制协议读取字节串：连接不是整数",
+           "传输控制协议读取字节串：字节数不是整数");
+}
+
+通用值 Velk_传输控制协议_从字节序数写入(通用值 套接字, 通用值 串, 通用值 起始) {
+  return 写(套接字, 串, 起始, "传输控制协议写入：连接不是整数", "传输控制协议写入：内容不是字符串",
+           "传输控制协议写入：起始序数不是整数");
+}
+
+通用值 Velk_传输控制协议_从字节序数写入字节串(通用值 套接字, 通用值 字节串, 通用值 起始) {
+  return 写(套接字, 字节串, 起始, "传输控制协议写入字节串：连接不是整数",
+           "传输控制协议写入字节串：内容不是字节串", "传输控制协议写入字节串：起始序数不是整数");
+}
+
+通用值 Velk_传输控制协议_等待(通用值 套接字, 通用值 关注值, 通用值 限时值) {
+  int fd = -1;
+  bool 有效 = 取描述符(套接字, "传输控制协议等待：连接不是整数", &fd);
+  int64_t 关注 = 整数参数(关注值, "传输控制协议等待：关注不是整数");
+  int64_t 限时 = 整数参数(限时值, "传输控制协议等待：限时不是整数");
+  if (关注 < 1 || 关注 > 3 || 限时 < -1 || 限时 > 整数上限) return 整数结果(-EINVAL, 0);
+  if (!有效) return 整数结果(-EBADF, 0);
+  pollfd 项;
+  项.fd = fd;
+  项.events = static_cast<short>(((关注 & 1) ? POLLIN : 0) | ((关注 & 2) ? POLLOUT : 0));
+  项.revents = 0;
+  int 个数;
+  do {
+    个数 = ::poll(&项, 1, static_cast<int>(限时));
+  } while (个数 < 0 && errno == EINTR);
+  if (个数 < 0) return 整数结果(-errno, 0);
+  if (个数 == 0) return 整数结果(0, 0);
+  if (项.revents & POLLNVAL) return 整数结果(-EBADF, 0);
+  int64_t 位 = 0;
+  if (项.revents & (POLLIN | POLLPRI)) 位 |= 1;
+  if (项.revents & POLLOUT) 位 |= 2;
+  if (项.revents & POLLERR) 位 |= 4;
+  if (项.revents & POLLHUP) 位 |= 8;
+  return 整数结果(0, 位);
+}
+
+通用值 Velk_传输控制协议_获取本地端口(通用值 套接字) {
+  int fd = -1;
+  if (!取描述符(套接字, "传输控制协议获取本地端口：连接不是整数", &fd)) return 整数结果(-EBADF, -1);
+  alignas(sockaddr_storage) unsigned char 地址[128];
+  std::memset(地址, 0, sizeof 地址);
+  socklen_t 长 = sizeof 地址;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(地址), &长) < 0) return 整数结果(-errno, -1);
+  sa_family_t 族 = reinterpret_cast<sockaddr*>(地址)->sa_family;
+  if (族 == AF_INET) return 整数结果(0, ntohs(reinterpret_cast<sockaddr_in*>(地址)->sin_port));
+  if (族 == AF_INET6) return 整数结果(0, ntohs(reinterpret_cast<sockaddr_in6*>(地址)->sin6_port));
+  return 整数结果(-EAFNOSUPPORT, -1);
+}
+
+通用值 Velk_传输控制协议_设置无延迟(通用值 套接字, 通用值 开) {
+  int fd = -1;
+  if (!取描述符(套接字, "传输控制协议设置无延迟：连接不是整数", &fd)) return 结果(-EBADF, 空值());
+  int 值 = 取爻(开) ? 1 : 0;
+  if (::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &值, sizeof 值) < 0) return 结果(-errno, 空值());
+  return 结果(0, 空值());
+}
+
+通用值 Velk_传输控制协议_关闭写入(通用值 套接字) {
+  int fd = -1;
+  if (!取描述符(套接字, "传输控制协议关闭写入：连接不是整数", &fd)) return 结果(-EBADF, 空值());
+  if (::shutdown(fd, SHUT_WR) < 0) return 结果(-errno, 空值());
+  return 结果(0, 空值());
+}
+
+通用值 Velk_传输控制协议_关闭(通用值 套接字) {
+  int fd = -1;
+  if (!取描述符(套接字, "传输控制协议关闭：连接不是整数", &fd)) return 结果(-EBADF, 空值());
+  if (::close(fd) < 0) return 结果(-errno, 空值());
+  return 结果(0, 空值());
+}
+
+通用值 Velk_传输控制协议_错误消息(通用值 状态值) {
+  int64_t 状态 = 整数参数(状态值, "传输控制协议错误消息：状态不是整数");
+  const char* 文本 = nullptr;
+  uint64_t 偏移 = static_cast<uint64_t>(状态) + 20100u;
+  if (偏移 <= 200) {
+    文本 = ::gai_strerror(static_cast<int>(状态 + 20000));
+  } else {
+    // 绝对值放不进 31 位（含最小整数，它没有绝对值）时按 EINVAL 说明。
+    int64_t 绝对 = EINVAL;
+    if (状态 >= -整数上限 && 状态 <= 整数上限) 绝对 = 状态 < 0 ? -状态 : 状态;
+    文本 = std::strerror(static_cast<int>(绝对));
+  }
+  if (文本 == nullptr || *文本 == 0) 文本 = "未知传输控制协议错误";
+  uint64_t 长 = std::strlen(文本);
+  if (长 > 字节串长度上限) 报错并中止("字节串长度超过运行时上限");
+  return 新建堆字节串(文本, 长);
+}
