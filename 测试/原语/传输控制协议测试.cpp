@@ -323,3 +323,39 @@ TEST_F(传输控制协议测试, 错误消息_系统文本与解析器文本) {
     EXPECT_EQ(串内容(m), e.期望) << e.状态;
   }
 }
+
+TEST_F(传输控制协议测试, 对端不读时写入只发出一部分_然后会阻塞) {
+  auto [l, 端口] = 监听();
+  auto [c, s] = 连接(l, 端口);
+  // 两端的缓冲区设小，内容比它们加起来大得多：一次 send 发不完。
+  int 小 = 16384;
+  ASSERT_EQ(::setsockopt(c, SOL_SOCKET, SO_SNDBUF, &小, sizeof 小), 0);
+  ASSERT_EQ(::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &小, sizeof 小), 0);
+  std::string 大块(512u << 10, '\0');
+  for (size_t i = 0; i < 大块.size(); ++i) 大块[i] = static_cast<char>(i % 251);
+  通用值 内容 = 堆串(大块);
+  对 第一次 = 拆(Velk_传输控制协议_从字节序数写入(数(c), 内容, 数(0)));
+  ASSERT_EQ(第一次.状态, 0);
+  int64_t 已发 = 整(第一次.值);
+  EXPECT_GT(已发, 0);
+  EXPECT_LT(已发, static_cast<int64_t>(大块.size()));
+  // 接着从已发的位置写，直到缓冲区满：会阻塞的结果带 0。
+  对 r{0, 空值()};
+  for (int i = 0; i < 1000; ++i) {
+    r = 拆(Velk_传输控制协议_从字节序数写入(数(c), 内容, 数(已发)));
+    if (r.状态 != 0) break;
+    已发 += 整(r.值);
+  }
+  EXPECT_EQ(r.状态, 1);
+  EXPECT_EQ(整(r.值), 0);
+  对 w = 拆(Velk_传输控制协议_等待(数(c), 数(2), 数(0)));
+  EXPECT_EQ(w.状态, 0);
+  EXPECT_EQ(整(w.值) & 2, 0);
+  // 对端读到的正是发出的前缀（抽查前 4096 字节）。
+  对 读 = 拆(Velk_传输控制协议_读取(数(s), 数(4096)));
+  ASSERT_EQ(读.状态, 0);
+  EXPECT_EQ(串内容(读.值), 大块.substr(0, 字节串长度(读.值)));
+  关(c);
+  关(s);
+  关(l);
+}
