@@ -149,6 +149,22 @@ int 解析(const char* 节点, int64_t 端口, bool 被动, addrinfo** 列表) {
 }  // namespace
 
 // 端口为负、积压数为负也是不合用的参数（−22）：它们不是端口号和队列长度。
+// 为一个解析结果建非阻塞、执行时关闭的套接字；失败时记下错误号，关掉已建的套接字，返回 -1。
+static int 新建非阻塞套接字(const addrinfo* 项, int* 最后错误) {
+  int fd = ::socket(项->ai_family, 项->ai_socktype, 项->ai_protocol);
+  if (fd < 0) {
+    *最后错误 = errno;
+    return -1;
+  }
+  int e = 设置套接字非阻塞且执行时关闭(fd);
+  if (e != 0) {
+    *最后错误 = e;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 通用值 Velk_传输控制协议_监听(通用值 主机, 通用值 端口值, 通用值 积压值) {
   if (!是字节串(主机)) 报错并中止("传输控制协议监听：主机不是字符串");
   int64_t 端口 = 整数参数(端口值, "传输控制协议监听：端口不是整数");
@@ -162,16 +178,8 @@ int 解析(const char* 节点, int64_t 端口, bool 被动, addrinfo** 列表) {
   if (码 != 0) return 整数结果(static_cast<int64_t>(码) - 20000, -1);
   int 最后错误 = EADDRNOTAVAIL;
   for (addrinfo* 项 = 列表; 项 != nullptr; 项 = 项->ai_next) {
-    int fd = ::socket(项->ai_family, 项->ai_socktype, 项->ai_protocol);
-    if (fd < 0) {
-      最后错误 = errno;
-      continue;
-    }
-    int e = 设置套接字非阻塞且执行时关闭(fd);
-    if (e != 0) {
-      最后错误 = e;
-      continue;
-    }
+    int fd = 新建非阻塞套接字(项, &最后错误);
+    if (fd < 0) continue;
     int 一 = 1;
     if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &一, sizeof 一) < 0 ||
         ::bind(fd, 项->ai_addr, 项->ai_addrlen) < 0 || ::listen(fd, static_cast<int>(积压)) < 0) {
@@ -197,21 +205,13 @@ int 解析(const char* 节点, int64_t 端口, bool 被动, addrinfo** 列表) {
   if (码 != 0) return 整数结果(static_cast<int64_t>(码) - 20000, -1);
   int 最后错误 = ECONNREFUSED;
   for (addrinfo* 项 = 列表; 项 != nullptr; 项 = 项->ai_next) {
-    int fd = ::socket(项->ai_family, 项->ai_socktype, 项->ai_protocol);
-    if (fd < 0) {
-      最后错误 = errno;
-      continue;
-    }
-    int e = 设置套接字非阻塞且执行时关闭(fd);
-    if (e != 0) {
-      最后错误 = e;
-      continue;
-    }
+    int fd = 新建非阻塞套接字(项, &最后错误);
+    if (fd < 0) continue;
     if (::connect(fd, 项->ai_addr, 项->ai_addrlen) == 0) {
       ::freeaddrinfo(列表);
       return 整数结果(0, fd);
     }
-    e = errno;
+    int e = errno;
     if (e == EINPROGRESS || e == EALREADY || e == EINTR) {
       ::freeaddrinfo(列表);
       return 整数结果(1, fd);
