@@ -394,8 +394,8 @@ TEST_F(串测试, 超过长度上限的结果在分配之前停止) {
   EXPECT_EXIT(Velk_字符串拼接(长, 长), ::testing::ExitedWithCode(1),
               "字符串拼接结果超过运行时长度上限");
   EXPECT_EXIT(Velk_字符串拼接(一, 长), ::testing::ExitedWithCode(1), "字节串长度超过运行时上限");
-  // 放得下上限、放不进这个小堆：停在堆耗尽上，一个字节也不写。
-  EXPECT_EXIT(Velk_字符串拼接(长, 空), ::testing::ExitedWithCode(1), "主堆空间已经用尽");
+  // 放得下上限、超过最大堆（这里设成测试堆的大小）：停在堆耗尽上，一个字节也不写。
+  EXPECT_EXIT((最大堆大小 = 4096, Velk_字符串拼接(长, 空)), ::testing::ExitedWithCode(1), "主堆空间已经用尽");
 
   auto 通字符 = [](std::vector<通用值> 件) {
     return [件]() mutable {
@@ -410,7 +410,7 @@ TEST_F(串测试, 超过长度上限的结果在分配之前停止) {
               "通字符拼接结果超过运行时长度上限");
   // 和恰为 0xFFFFFFFF：累加的检查放过，最后的长度检查停止。
   EXPECT_EXIT(通字符({长, 一})(), ::testing::ExitedWithCode(1), "字节串长度超过运行时上限");
-  EXPECT_EXIT(通字符({空, 长})(), ::testing::ExitedWithCode(1), "主堆空间已经用尽");
+  EXPECT_EXIT((最大堆大小 = 4096, 通字符({空, 长})()), ::testing::ExitedWithCode(1), "主堆空间已经用尽");
 }
 
 TEST_F(串测试, 新建串检查空来源和长度) {
@@ -477,10 +477,18 @@ TEST_F(串测试, 不是串的参数和不合形状的通字符数组是致命�
               "通字符拼接：元素不是字符串");
 }
 
-TEST_F(串测试, 原语造的串放不进堆时停在堆耗尽上) {
+TEST_F(串测试, 原语造的串放不进堆时放在堆外_超过最大堆时停在堆耗尽上) {
   测试堆 小堆{8};
   通用值 长 = 精确串(std::string(200, 'z'));
+  EXPECT_EQ(串内容(Velk_子字符串从字节序数开始(长, 整数值(1))), std::string(199, 'z'));
+  通用值 字符 = Velk_获取通字符(长);
+  EXPECT_EQ(取整数(*元素(字符, 1)), 200);
+  EXPECT_EQ(串内容(*元素(*元素(字符, 0), 199)), "z");
+  释放堆外分配();
+  uint64_t 原最大 = 最大堆大小;
+  最大堆大小 = 8;
   EXPECT_EXIT(Velk_子字符串从字节序数开始(长, 整数值(0)), ::testing::ExitedWithCode(1),
               "主堆空间已经用尽");
   EXPECT_EXIT(Velk_获取通字符(长), ::testing::ExitedWithCode(1), "主堆空间已经用尽");
+  最大堆大小 = 原最大;
 }

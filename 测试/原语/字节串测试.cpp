@@ -96,8 +96,9 @@ TEST_F(字节串测试, 越界和超限是致命错误) {
   EXPECT_EXIT(Velk_字节串_拼接(长, 二), ::testing::ExitedWithCode(1),
               "拼接字节串：结果长度超过运行时上限");
   EXPECT_EXIT(Velk_字节串_拼接(一, 长), ::testing::ExitedWithCode(1), "字节串长度超过运行时上限");
-  EXPECT_EXIT(Velk_字节串_拼接(长, 静态字节串值(字节, 0)), ::testing::ExitedWithCode(1),
-              "主堆空间已经用尽");
+  // 超过最大堆（设成测试堆的大小）：停在堆耗尽上，一个字节也不读。
+  EXPECT_EXIT((最大堆大小 = 4096, Velk_字节串_拼接(长, 静态字节串值(字节, 0))),
+              ::testing::ExitedWithCode(1), "主堆空间已经用尽");
   EXPECT_EXIT(Velk_字节串_长度(整数值(3)), ::testing::ExitedWithCode(1), "字节串长度：参数不是字节串");
   EXPECT_EXIT(Velk_字节串_拼接(s, 空值()), ::testing::ExitedWithCode(1), "拼接字节串：参数不是字节串");
 }

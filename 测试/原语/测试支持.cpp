@@ -18,6 +18,7 @@
 
 测试堆::~测试堆() {
   std::free(开始_);
+  释放堆外分配();
   当前堆 = nullptr;
   当前堆结束 = nullptr;
   Velk_当前分配指针 = nullptr;

@@ -19,6 +19,8 @@ class 分配 : public testing::Test {
   void TearDown() override {
     std::free(当前堆);
     当前堆 = 当前堆结束 = nullptr;
+    释放堆外分配();
+    最大堆大小 = 0x80000000ull;
   }
 };
 
@@ -91,14 +93,57 @@ std::string 堆耗尽报告(ptrdiff_t 偏移) {
          "主堆空间已经用尽；请降低垃圾回收阈值，使回收更早发生\n";
 }
 
-TEST_F(分配死亡, 越过堆尾的分配以堆耗尽停止) {
+TEST_F(分配, 放不进堆的请求从溢出块分配并让下一次检查回收) {
+  最大堆大小 = 0x80000000ull;
+  通用值* a = 分配槽位(990);
+  通用值* b = 分配槽位(11);  // 堆里只剩 10 个
+  通用值* c = 分配槽位(5000);
+  EXPECT_EQ(a, 当前堆);
+  EXPECT_EQ(Velk_当前分配指针, 当前堆 + 990);  // 堆里的分配指针不动
+  for (通用值* p : {b, c}) EXPECT_TRUE(p < 当前堆 || p >= 当前堆结束);
+  for (int i = 0; i < 5000; ++i) EXPECT_EQ(c[i].标签 | c[i].载荷, 0u);
+  EXPECT_EQ(c, b + 11);  // 同一个溢出块里接着分配
+  EXPECT_EQ(Velk_当前堆垃圾回收阈值, 当前堆);  // 下一次调用前的检查就回收
+  EXPECT_EQ(读堆外统计().溢出已用槽位, 5011u);
+  释放堆外分配();
+}
+
+TEST_F(分配, 大字节串在堆外单独分配) {
+  for (uint64_t n : {大串下限字节 - 1, 大串下限字节, 大串下限字节 * 3 + 5}) {
+    SCOPED_TRACE(n);
+    std::string 字节(n, 'q');
+    字节[n - 1] = 'e';
+    建堆(100000);  // 小于下限的那个放得进堆
+    通用值* 前 = Velk_当前分配指针;
+    通用值 v = 新建堆字节串(字节.data(), n);
+    bool 在堆外 = 取指针(v) != 前;
+    EXPECT_EQ(在堆外, n >= 大串下限字节);
+    EXPECT_EQ(Velk_当前分配指针 - 前, 在堆外 ? 0 : static_cast<ptrdiff_t>(字节串对象槽位数(n + 1)));
+    EXPECT_EQ(v.标签, ((n + 1) << 16) | 种类_堆字节串);
+    EXPECT_EQ(取指针(v)[0].标签, ((n + 1) << 16) | 种类_字节串头);
+    EXPECT_EQ(std::string(字节串字节(v), 字节串长度(v)), 字节);
+    // 结尾零字节和取整的填充都是零。
+    const char* 末 = reinterpret_cast<const char*>(取指针(v) + 字节串对象槽位数(n + 1));
+    for (const char* p = 字节串字节(v) + n; p < 末; ++p) EXPECT_EQ(*p, 0);
+    释放堆外分配();
+  }
+}
+
+TEST_F(分配死亡, 超过最大堆的分配以堆耗尽停止) {
+  最大堆大小 = 1000;  // 正是这个堆的大小：堆外一个槽位也不能再分配
   分配槽位(990);
   std::string 期望 = 堆耗尽报告(990);
   EXPECT_EXIT(分配槽位(11), testing::ExitedWithCode(1), 恰为(期望));
   EXPECT_EXIT(分配槽位(UINT64_MAX), testing::ExitedWithCode(1), 恰为(期望));
-  // 比剩余部分大的字节串：在复制任何字节之前停止。
-  std::string 大串(10 * 16, 'x');
-  EXPECT_EXIT(新建堆字节串(大串.data(), 大串.size()), testing::ExitedWithCode(1), 恰为(期望));
+  // 比剩余部分大的字节串，和堆外的大串：在复制任何字节之前停止。
+  for (size_t n : {size_t{10 * 16}, size_t{大串下限字节}}) {
+    std::string 大串(n, 'x');
+    EXPECT_EXIT(新建堆字节串(大串.data(), 大串.size()), testing::ExitedWithCode(1), 恰为(期望));
+  }
+  // 编译代码越过了堆尾（分配指针已在堆尾之外）：什么请求都停止。
+  Velk_当前分配指针 = 当前堆结束 + 1;
+  最大堆大小 = 0x80000000ull;
+  EXPECT_EXIT(分配槽位(1), testing::ExitedWithCode(1), "主堆空间已经用尽");
 }
 
 TEST_F(分配死亡, 过长的字节串) {
