@@ -90,6 +90,7 @@ void 过滤参数(int argc, char** argv) {
 void 复位运行时状态() {
   std::free(当前堆);
   当前堆 = 当前堆结束 = nullptr;
+  释放堆外分配();
   std::free(已分配的栈);
   已分配的栈 = nullptr;
   新堆 = 新堆结束 = nullptr;
@@ -117,6 +118,7 @@ int Velk_运行(int argc, char** argv, 编译函数 入口) {
     std::fprintf(stderr, "Velk最大堆已设为 %.2f MB\n",
                  static_cast<double>(最大堆大小) / static_cast<double>(每兆字节槽位数));
 
+  设置系统分配器();
   uint64_t 堆槽位 = 初始堆大小值 < 最大堆大小 ? 初始堆大小值 : 最大堆大小;
   通用值* 堆 = 分配清零的堆(堆槽位);
   if (堆 == nullptr) 报错并中止("无法初始化主堆");
