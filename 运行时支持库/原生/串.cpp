@@ -3,48 +3,19 @@
 #include <cstring>
 
 #include "原语.h"
+#include "串内部.h"
 #include "堆.h"
 #include "报错.h"
 
+using namespace 串内部;
+
 namespace {
-
-struct 串视图 {
-  const char* 字节;
-  uint64_t 长度;
-};
-
-// 读一个串参数。载荷为 0 而长度不为 0 的值不是串（它的字节无处可读），和别的种类一样停止。
-串视图 读串(通用值 v, const char* 消息) {
-  if (!是字节串(v)) 报错并中止(消息);
-  uint64_t n = 字节串长度(v);
-  if (v.载荷 == 0 && n != 0) 报错并中止(消息);
-  return {n == 0 && v.载荷 == 0 ? "" : 字节串字节(v), n};
-}
 
 // 序数参数：不是整数的和越界的一样处理，由调用者决定。
 bool 读序数(通用值 v, int64_t* i) {
   if (!是整数(v)) return false;
   *i = 取整数(v);
   return true;
-}
-
-constexpr bool 是续字节(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// 块里非续字节（首字节）的个数：续字节是第 7 位为 1、第 6 位为 0 的字节。
-// w << 1 把每个字节的第 6 位移到同一字节的第 7 位；跨字节移过去的位落在第 0 位，被掩码去掉。
-inline uint64_t 块中续字节数(uint64_t w) {
-  return static_cast<uint64_t>(std::popcount(w & ~(w << 1) & 0x8080808080808080ull));
-}
-
-uint64_t 首字节数(const char* p, uint64_t n) {
-  uint64_t 续 = 0, i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    续 += 块中续字节数(w);
-  }
-  for (; i < n; ++i) 续 += 是续字节(static_cast<unsigned char>(p[i]));
-  return n - 续;
 }
 
 通用值 二元组(通用值 a, 通用值 b) {

@@ -1,0 +1,56 @@
+// 串原语共用的内部工具：读串参数、续字节的判断和数首字节。只给运行时自己的 .cpp 用。
+//
+// UTF-8 字符的切法与 Velk_获取通字符 相同：一个首字节（0x80–0xBF 之外的任何字节）连同紧随
+// 其后的续字节（0x80–0xBF）是一个字符；串开头零散的续字节自成一个字符。所以 n 个字节的串的
+// 字符边界是：位置 0、每个字节不是续字节的位置 k（0 < k < n），以及 n。
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "报错.h"
+#include "通用值.h"
+
+namespace 串内部 {
+
+struct 串视图 {
+  const char* 字节;
+  uint64_t 长度;
+};
+
+// 读一个串参数。载荷为 0 而长度不为 0 的值不是串（它的字节无处可读），和别的种类一样停止。
+inline 串视图 读串(通用值 v, const char* 消息) {
+  if (!是字节串(v)) 报错并中止(消息);
+  uint64_t n = 字节串长度(v);
+  if (v.载荷 == 0 && n != 0) 报错并中止(消息);
+  return {n == 0 && v.载荷 == 0 ? "" : 字节串字节(v), n};
+}
+
+constexpr bool 是续字节(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// 块里续字节的个数：续字节是第 7 位为 1、第 6 位为 0 的字节。
+// w << 1 把每个字节的第 6 位移到同一字节的第 7 位；跨字节移过去的位落在第 0 位，被掩码去掉。
+inline uint64_t 块中续字节数(uint64_t w) {
+  return static_cast<uint64_t>(std::popcount(w & ~(w << 1) & 0x8080808080808080ull));
+}
+
+// p[0, n) 里首字节（不是续字节的字节）的个数。
+inline uint64_t 首字节数(const char* p, uint64_t n) {
+  uint64_t 续 = 0, i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    续 += 块中续字节数(w);
+  }
+  for (; i < n; ++i) 续 += 是续字节(static_cast<unsigned char>(p[i]));
+  return n - 续;
+}
+
+// 串的字符数：首字节数，串以续字节开头时再加开头那一个零散的字符。
+inline uint64_t 字符数(const char* p, uint64_t n) {
+  if (n == 0) return 0;
+  return 首字节数(p, n) + (是续字节(static_cast<unsigned char>(p[0])) ? 1 : 0);
+}
+
+}  // namespace 串内部
