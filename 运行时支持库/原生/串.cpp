@@ -1,5 +1,4 @@
 // 字符串原语：比较、按字节序数查找、子串、UTF-8 字符、拼接、JSON 串字面量。
-#include <bit>
 #include <cstring>
 
 #include "原语.h"
