@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """交错计时几个命令：每一轮把每个命令各运行一次（顺序每轮轮换），记下墙钟时间和峰值内存
-（wait4 给出的子进程最大常驻集），最后打印每个命令的中位数、最小、最大和对第一个命令的比值。
+（GNU time 报告的最大常驻集：它从一个很小的进程派生命令，不像从这个 Python 进程派生那样把
+解释器的内存也算进去），最后打印每个命令的中位数、最小、最大和对第一个命令的比值。
 
   计时.py 轮数 名字=命令 [名字=命令 …]
 
@@ -11,7 +12,10 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
+
+内存文件 = tempfile.NamedTemporaryFile(prefix="计时", delete=False).name
 
 
 def 运行(命令):
@@ -19,13 +23,14 @@ def 运行(命令):
     if 准备.strip():
         subprocess.run(["sh", "-c", 准备], check=True)
     开始 = time.perf_counter()
-    子 = subprocess.Popen(["sh", "-c", 主体.strip()], stdout=subprocess.DEVNULL)
-    _, 状态, 用量 = os.wait4(子.pid, 0)
+    子 = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", 内存文件, "sh", "-c", 主体.strip()],
+                        stdout=subprocess.DEVNULL)
     墙钟 = time.perf_counter() - 开始
-    子.returncode = os.waitstatus_to_exitcode(状态)
     if 子.returncode != 0:
         sys.exit(f"命令失败（{子.returncode}）：{主体.strip()}")
-    return 墙钟, 用量.ru_maxrss / 1024.0  # KiB → MiB
+    with open(内存文件) as f:
+        千字节 = int(f.read().split()[-1])
+    return 墙钟, 千字节 / 1024.0
 
 
 def main():
@@ -49,6 +54,7 @@ def main():
     # 机器可读的一行：名字=中位数，给调用的脚本算比值。
     print("#中位数 " + " ".join(f"{名}={statistics.median(结果[名]):.4f}" for 名, _ in 项))
     print("#峰值内存 " + " ".join(f"{名}={max(内存[名]):.1f}" for 名, _ in 项))
+    os.unlink(内存文件)
 
 
 main()
