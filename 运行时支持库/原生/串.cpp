@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "原语.h"
+#include "字节查找.h"
 #include "串内部.h"
 #include "堆.h"
 #include "报错.h"
@@ -24,19 +25,9 @@ bool 读序数(通用值 v, int64_t* i) {
   return 元组值(p, 2);
 }
 
-// 在 草堆[0, n) 里找 针[0, m)（m ≥ 1）：用 memchr 跳到首字节相同的候选偏移，再整块比较。
+// 在 草堆[0, n) 里找 针[0, m)（m ≥ 1）。
 bool 找到(const char* 草堆, uint64_t n, const char* 针, uint64_t m) {
-  if (m > n) return false;
-  const char* 末候选 = 草堆 + (n - m);
-  const char* p = 草堆;
-  while (p <= 末候选) {
-    const void* q = std::memchr(p, 针[0], static_cast<size_t>(末候选 - p) + 1);
-    if (q == nullptr) return false;
-    p = static_cast<const char*>(q);
-    if (std::memcmp(p + 1, 针 + 1, m - 1) == 0) return true;
-    ++p;
-  }
-  return false;
+  return m <= n && 字节查找(草堆, n, 针, m) != n;
 }
 
 }  // namespace
