@@ -27,6 +27,13 @@ extern uint64_t 最大堆大小;        // 槽位
 extern uint64_t 垃圾回收次数;
 extern bool 垃圾回收调试标记;
 
+// 回收压力构建（CMake 选项 VK_GC_STRESS）：每一次调用前的检查都回收。
+#if defined(VK_GC_STRESS)
+inline constexpr bool 回收压力模式 = true;
+#else
+inline constexpr bool 回收压力模式 = false;
+#endif
+
 inline constexpr uint64_t 垃圾回收根上限 = 65536;
 extern 通用值* 垃圾回收根[垃圾回收根上限];
 extern uint64_t 垃圾回收根数量;
