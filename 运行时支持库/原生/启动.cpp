@@ -2,6 +2,7 @@
 #include "启动.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +30,7 @@ constexpr const char 运行时标志[] = "@Velk:启用性能分析=1";
 
 // 像 atoi 那样读一个十进制整数：跳过前导空白，可选正负号，然后是前导数字；没有数字时为 0。
 // 与 atoi 不同，数字过多时饱和在 ±INT64_MAX，而不是未定义行为：过大的设置不会回绕成一个
-// 看似合理的小尺寸。饱和的堆设置取低 44 位后是 2^44 − 1 MB，分配失败；栈设置超出范围。
+// 看似合理的小尺寸，饱和的值超过堆和栈设置的上限，以配置错误停止。
 int64_t 读整数(const char* 文本) {
   const char* p = 文本;
   while (std::isspace(static_cast<unsigned char>(*p))) ++p;
@@ -49,17 +50,28 @@ int64_t 读整数(const char* 文本) {
   报错并中止(消息);
 }
 
-// 堆变量：N MB = N × 65536 槽位。取低 44 位之前先拒绝 0、负数和读不出数字的文本——
-// 这些设置要么连异常处理器的闭包都放不下，要么变成一个随机的巨大尺寸。任何 N ≥ 1 都可用：
-// 最小的 1 MB 堆在阈值之上仍留有超过 每段分配上限 的槽位，回收后也一样（见 堆.cpp）。
+// 堆变量：N MB = N × 65536 槽位 = N × 2^20 字节。0、负数和读不出数字的文本以配置错误停止——
+// 它们连异常处理器的闭包都放不下。任何 N ≥ 1 都可用：最小的 1 MB 堆在阈值之上仍留有超过
+// 每段分配上限 的槽位，回收后也一样（见 堆.cpp）。
+//
+// 上限是 2^43 − 1 MB（不到 8 EiB）：这样的堆是不到 2^59 个槽位、不到 2^63 个字节，字节数放得进
+// 有符号的 64 位（指针之差、ptrdiff_t），回收器把堆加倍时的槽位数也不溢出。更大的设置（包括
+// 读整数 饱和的值）以配置错误停止，绝不截成一个看似合理的小尺寸（只取低 44 位的话，
+// 2^44 + 1 MB 会变成 1 MB 的堆）。
+constexpr int64_t 堆设置上限兆 = (int64_t{1} << 43) - 1;
+static_assert(static_cast<uint64_t>(堆设置上限兆) * 每兆字节槽位数 * sizeof(通用值) <= INT64_MAX);
+
 bool 读堆变量(const char* 变量, uint64_t* 槽位) {
   const char* 文本 = std::getenv(变量);
   if (文本 == nullptr) return false;
   int64_t n = 读整数(文本);
   if (n <= 0) 配置无效(变量, 文本, "不是正整数（单位 MB）");
-  uint64_t 兆 = static_cast<uint64_t>(n) & ((1ull << 44) - 1);
-  if (兆 == 0) 配置无效(变量, 文本, "超出可用范围（单位 MB）");
-  *槽位 = 兆 * 每兆字节槽位数;
+  if (n > 堆设置上限兆) {
+    char 要求[64];
+    std::snprintf(要求, sizeof 要求, "超过上限 %lld（单位 MB）", static_cast<long long>(堆设置上限兆));
+    配置无效(变量, 文本, 要求);
+  }
+  *槽位 = static_cast<uint64_t>(n) * 每兆字节槽位数;
   return true;
 }
 
