@@ -143,19 +143,20 @@ TEST_F(文件测试, 写文件建好缺的文件夹_再写时截断重写) {
   EXPECT_EQ(读原始文件("字/节/串"), "y");
 }
 
-TEST_F(文件测试, 内容按字节往返_字符串写到第一个零字节为止) {
+TEST_F(文件测试, 内容按字节往返_两种写法都写全部字节) {
   std::mt19937 随机(7);
   std::string 大(100000, 0);
   for (char& c : 大) c = static_cast<char>(随机());
-  const std::string 内容表[] = {"",   "abc", "a\0b"s, "\0"s,
-                               "\xFF\xFE\x80", "行一\r\n行二\n", 大};
+  // 一页文本里只有一个零字节：零字节之后的五万多字节也要写出（不只写前面的 184 字节）。
+  const std::string 一个零字节的页 = std::string(184, 'a') + '\0' + std::string(52280, 'b');
+  const std::string 内容表[] = {"",   "abc", "a\0b"s, "\0"s, "末尾零\0"s,
+                               "\xFF\xFE\x80", "行一\r\n行二\n", 一个零字节的页, 大};
   for (const std::string& 内容 : 内容表) {
-    SCOPED_TRACE(可读(内容.substr(0, 16)));
-    std::string 到零 = 内容.substr(0, std::strlen(内容.c_str()));
+    SCOPED_TRACE(可读(内容.substr(0, 16)) + "…（" + std::to_string(内容.size()) + " 字节）");
     Velk_同步写入文件字节串(静态文本("字节"), 堆串(内容));
     EXPECT_EQ(读原始文件("字节"), 内容);
     Velk_同步写入文件(静态文本("文本"), 堆串(内容));
-    EXPECT_EQ(读原始文件("文本"), 到零);
+    EXPECT_EQ(读原始文件("文本"), 内容);
     // 两种读法都原样读回全部字节（零字节留在串里）。
     写原始文件("原始", 内容);
     EXPECT_EQ(堆串内容(Velk_同步读取文件(静态文本("原始"))), 内容);
@@ -301,6 +302,10 @@ TEST_F(文件测试, 写满的设备是写入失败_不当作成功) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "没有 /dev/full";
   // 字符串的内容留在缓冲里，关闭时才写出失败；小的字节串也是；大的字节串在写的时候就失败。
   EXPECT_EXIT(Velk_同步写入文件(静态文本("/dev/full"), 静态文本("内容")), ::testing::ExitedWithCode(1),
+              "^无法写入文件：/dev/full\n写入文件失败\n$");
+  // 大的字符串在写的时候就失败，消息相同。
+  通用值 大串 = 堆串(std::string(200000, 't'));
+  EXPECT_EXIT(Velk_同步写入文件(静态文本("/dev/full"), 大串), ::testing::ExitedWithCode(1),
               "^无法写入文件：/dev/full\n写入文件失败\n$");
   EXPECT_EXIT(Velk_同步写入文件字节串(静态文本("/dev/full"), 静态文本("内容")),
               ::testing::ExitedWithCode(1), "^关闭已写入文件失败\n$");
