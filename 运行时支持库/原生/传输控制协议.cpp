@@ -22,10 +22,15 @@ namespace {
 
 constexpr int64_t 整数上限 = 2147483647;
 
-#ifdef MSG_NOSIGNAL
+// 向对端已关闭的套接字写入不能产生 SIGPIPE（它会结束整个进程），只能得到 EPIPE：有 MSG_NOSIGNAL
+// 的系统每次 send 都带它；没有它的系统靠每个套接字上的 SO_NOSIGPIPE（见 设置套接字选项）。
+// 两者都没有的系统上，这里的保证做不到，不编译。
+#if defined(MSG_NOSIGNAL)
 constexpr int 发送标志 = MSG_NOSIGNAL;
+#elif defined(SO_NOSIGPIPE)
+constexpr int 发送标志 = 0;
 #else
-constexpr int 发送标志 = MSG_NOSIGNAL;
+#error "没有 MSG_NOSIGNAL 也没有 SO_NOSIGPIPE：向已关闭的对端写入会产生 SIGPIPE"
 #endif
 
 通用值 结果(int64_t 状态, 通用值 值) {
@@ -54,27 +59,16 @@ bool 含零字节(通用值 串) {
   return std::memchr(字节串字节(串), 0, 字节串长度(串)) != nullptr;
 }
 
-// 非阻塞、执行时关闭、不产生 SIGPIPE。失败时关闭套接字并返回那一步的 errno，成功返回 0。
-int 设置套接字非阻塞且执行时关闭(int fd) {
+// 非阻塞、执行时关闭、不产生 SIGPIPE。成功返回 0，失败返回那一步的 errno；描述符不在这里关闭，
+// 由建它的调用者关闭（只关一次：关过的号码可能已经被别的线程或者随后的 open 重新用上）。
+int 设置套接字选项(int fd) {
   int 标志 = ::fcntl(fd, F_GETFL, 0);
-  if (标志 < 0 || ::fcntl(fd, F_SETFL, 标志 | O_NONBLOCK) < 0) {
-    int e = errno;
-    ::close(fd);
-    return e;
-  }
+  if (标志 < 0 || ::fcntl(fd, F_SETFL, 标志 | O_NONBLOCK) < 0) return errno;
   int 描述符标志 = ::fcntl(fd, F_GETFD, 0);
-  if (描述符标志 < 0 || ::fcntl(fd, F_SETFD, 描述符标志 | FD_CLOEXEC) < 0) {
-    int e = errno;
-    ::close(fd);
-    return e;
-  }
+  if (描述符标志 < 0 || ::fcntl(fd, F_SETFD, 描述符标志 | FD_CLOEXEC) < 0) return errno;
 #ifdef SO_NOSIGPIPE
   int 一 = 1;
-  if (::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &一, sizeof 一) < 0) {
-    int e = errno;
-    ::close(fd);
-    return e;
-  }
+  if (::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &一, sizeof 一) < 0) return errno;
 #endif
   // 没有 SO_NOSIGPIPE 的系统：这一步由每次 send 的 MSG_NOSIGNAL 代替。
   return 0;
@@ -156,7 +150,7 @@ static int 新建非阻塞套接字(const addrinfo* 项, int* 最后错误) {
     *最后错误 = errno;
     return -1;
   }
-  int e = 设置套接字非阻塞且执行时关闭(fd);
+  int e = 设置套接字选项(fd);
   if (e != 0) {
     *最后错误 = e;
     ::close(fd);
@@ -244,8 +238,11 @@ static int 新建非阻塞套接字(const addrinfo* 项, int* 最后错误) {
     if (errno == EAGAIN || errno == EWOULDBLOCK) return 整数结果(1, -1);
     return 整数结果(-errno, -1);
   }
-  int e = 设置套接字非阻塞且执行时关闭(新);
-  if (e != 0) return 整数结果(-e, -1);
+  int e = 设置套接字选项(新);
+  if (e != 0) {
+    ::close(新);
+    return 整数结果(-e, -1);
+  }
   return 整数结果(0, 新);
 }
 
