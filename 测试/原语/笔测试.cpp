@@ -1,7 +1,14 @@
 // 控制台笔：输出的顺序与内容、按行读取、按键读取（标准输入是管道时）、非终端时的原始模式。
 // 每个情形在子进程里跑，子进程的标准输入、输出都是管道。
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +61,103 @@ TEST(控制台笔, 标准输出和标准错误按程序顺序出现) {
   EXPECT_EQ(r.状态, 0);
   // 子进程以 _exit 结束，没有刷新的输出会丢失或者落到后面。
   EXPECT_EQ(r.输出, "一二\n三\nab错\n\n末");
+}
+
+namespace {
+
+// 把描述符 fd 换成 /dev/full。
+void 接到写满的设备(int fd) {
+  int 满 = ::open("/dev/full", O_WRONLY);
+  if (满 < 0 || ::dup2(满, fd) < 0) ::_exit(99);
+  ::close(满);
+}
+
+// 把描述符 fd 换成读端已经关闭的管道的写端；SIGPIPE 按 忽略 设置。
+void 接到读端已关闭的管道(int fd, bool 忽略) {
+  int 管道[2];
+  if (::pipe(管道) != 0 || ::dup2(管道[1], fd) < 0) ::_exit(99);
+  ::close(管道[0]);
+  ::close(管道[1]);
+  std::signal(SIGPIPE, 忽略 ? SIG_IGN : SIG_DFL);
+}
+
+std::string 描述状态(int 状态) {
+  if (WIFEXITED(状态)) return "退出 " + std::to_string(WEXITSTATUS(状态));
+  if (WIFSIGNALED(状态)) return "信号 " + std::to_string(WTERMSIG(状态));
+  return "状态 " + std::to_string(状态);
+}
+
+struct 写失败情形 {
+  const char* 名字;
+  std::function<void()> 准备;  // 在子进程里改掉标准输出或标准错误
+  std::function<void()> 写;
+  std::string 期望状态;
+  std::string 期望输出;  // 子进程写进（仍是管道的）另一条流的全部字节
+};
+
+}  // namespace
+
+// 写进标准输出或标准错误的字节丢了就停止，状态 1，不照常结束；用真的描述符：写满的设备、
+// 关掉的描述符、读端关闭的管道。
+TEST(控制台笔, 控制台写入失败就停止) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "没有 /dev/full";
+  const std::string 满 = std::string("写入标准输出失败： ") + std::strerror(ENOSPC) + "\n";
+  const std::string 坏 = std::string("写入标准输出失败： ") + std::strerror(EBADF) + "\n";
+  const std::string 断 = std::string("写入标准输出失败： ") + std::strerror(EPIPE) + "\n";
+  const std::string 长(100000, 'x');
+  const 写失败情形 情形表[] = {
+      {"打印行到写满的设备", [] { 接到写满的设备(1); }, [] { Velk_打印行(静态文本("完成")); },
+       "退出 1", 满},
+      {"打印字符串到写满的设备", [] { 接到写满的设备(1); }, [] { Velk_打印字符串(静态文本("x")); },
+       "退出 1", 满},
+      // 只有换行要写的空行也会丢。
+      {"空行到写满的设备", [] { 接到写满的设备(1); }, [] { Velk_打印行(静态文本("")); }, "退出 1", 满},
+      // 比流的缓冲大的串在写的时候就失败，不等刷新。
+      {"长串到写满的设备", [] { 接到写满的设备(1); }, [&长] { Velk_打印字符串(堆串(长)); },
+       "退出 1", 满},
+      {"关掉的标准输出", [] { ::close(1); }, [] { Velk_打印行(静态文本("完成")); }, "退出 1", 坏},
+      // 继承了忽略 SIGPIPE 的设置：写入以 EPIPE 失败，和别的写入错误一样报告。
+      {"读端关闭的管道_忽略信号", [] { 接到读端已关闭的管道(1, true); },
+       [] { Velk_打印行(静态文本("完成")); }, "退出 1", 断},
+      // 默认的 SIGPIPE：进程被信号安静地结束（像 `程序 | head -1`），不写消息。
+      {"读端关闭的管道_默认信号", [] { 接到读端已关闭的管道(1, false); },
+       [] { Velk_打印行(静态文本("完成")); }, "信号 " + std::to_string(SIGPIPE), ""},
+      // 标准错误写不进：消息本身也写不出，状态仍是 1。
+      {"标准错误到写满的设备", [] { 接到写满的设备(2); },
+       [] { Velk_标准错误打印行(静态文本("警告")); }, "退出 1", ""},
+      {"关掉的标准错误", [] { ::close(2); }, [] { Velk_标准错误打印行(静态文本("警告")); },
+       "退出 1", ""},
+      // 没有要写的字节就没有丢失：空串照常返回。
+      {"空串到写满的设备", [] { 接到写满的设备(1); }, [] { Velk_打印字符串(静态文本("")); },
+       "退出 0", ""},
+  };
+  for (const 写失败情形& c : 情形表) {
+    子进程结果 r = 在子进程中运行("", [&c] {
+      测试堆 堆;
+      c.准备();
+      c.写();
+      return std::string("返回了");
+    });
+    EXPECT_EQ(描述状态(r.状态), c.期望状态) << c.名字 << "：" << r.输出;
+    EXPECT_EQ(r.输出, c.期望输出) << c.名字;
+    EXPECT_EQ(r.结果, c.期望状态 == "退出 0" ? "返回了" : "") << c.名字;
+  }
+}
+
+// 失败之前写出的输出都在：每次写入都立即刷新，停止时没有留在缓冲里的字节。
+TEST(控制台笔, 写入失败之前的输出都已写出) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "没有 /dev/full";
+  子进程结果 r = 在子进程中运行("", [] {
+    测试堆 堆;
+    Velk_打印行(静态文本("第一行"));
+    Velk_标准错误打印行(静态文本("提示"));
+    接到写满的设备(1);
+    Velk_打印行(静态文本("完成"));
+    return std::string("返回了");
+  });
+  EXPECT_EQ(描述状态(r.状态), "退出 1");
+  EXPECT_EQ(r.输出, std::string("第一行\n提示\n写入标准输出失败： ") + std::strerror(ENOSPC) + "\n");
+  EXPECT_EQ(r.结果, "");
 }
 
 TEST(控制台笔, 输出的参数必须是字符串) {

@@ -1,6 +1,6 @@
 #!/bin/bash
 # 网站资料生成的端到端测试：在夹具源码树的副本里运行工具，逐字节比较生成的 网站/ 和期望的树，
-# 以及退出码、标准输出（完成行）和标准错误；再看三种中途停止的情形。
+# 以及退出码、标准输出（完成行）和标准错误；再看四种中途停止的情形。
 #
 #   端到端.sh 工具 夹具目录
 #
@@ -104,6 +104,28 @@ done
 if ! cmp -s "$fixture/期望/网站/指南/包系统.文言.md" "$late/网站/指南/包系统.文言.md"; then
   echo "不一致（旧址页写不了）：完成行之前的页面没有写好"
   fail=1
+fi
+
+# 5. 标准输出写不进（/dev/full）：完成行丢了就不能以 0 结束——写入失败的消息，状态 1；完成行之前
+#    的页面都已写好，之后的旧址页没有写。
+full="$tmp/输出写不进"
+cp -R "$fixture/源" "$full"
+if [ -w /dev/full ]; then
+  (cd "$full" && "$tool" >/dev/full 2>"$tmp/err.raw")
+  rc=$?
+  grep -av '^Velk初始堆已设为 ' "$tmp/err.raw" >"$tmp/err"
+  : >"$tmp/out"
+  check "标准输出写不进" 1 "" $'写入标准输出失败： No space left on device\n'
+  if [ -e "$full/网站/指南/旧址-快速开始.汉语.md" ]; then
+    echo "不一致（标准输出写不进）：完成行写不进之后仍写了旧址页"
+    fail=1
+  fi
+  if ! cmp -s "$fixture/期望/网站/指南/包系统.文言.md" "$full/网站/指南/包系统.文言.md"; then
+    echo "不一致（标准输出写不进）：完成行之前的页面没有写好"
+    fail=1
+  fi
+else
+  echo "跳过（标准输出写不进）：没有 /dev/full"
 fi
 
 [ $fail -eq 0 ] && echo "网站资料生成：端到端一致"

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "原语.h"
 #include "堆.h"
@@ -27,11 +28,32 @@ const char* 文本字节(通用值 文本, const char* 消息) {
   return 字节串字节(文本);
 }
 
+// 控制台写入失败就停止："写入标准输出失败： " 或 "写入标准错误失败： " 加系统的错误文本，
+// 状态 1。输出丢了（磁盘满的文件、坏的描述符、读端已关闭的管道……）不能当作成功：程序要是照常
+// 结束，调用者看到的是状态 0，完成行却不见了。标准错误写不进时这条消息多半也写不出，状态 1 仍在。
+//
+// SIGPIPE 保持默认：读端关闭的管道（`程序 | head -1`）让进程被这个信号安静地结束，像别的命令行
+// 工具一样，不写任何消息，shell 也不报告。只有进程继承了忽略 SIGPIPE 的设置时，写入才以 EPIPE
+// 失败，那就和别的写入错误一样报告。
+[[noreturn]] void 写出失败(std::FILE* 流, int 错误) {
+  char 消息[256];
+  std::snprintf(消息, sizeof 消息, "%s： %s", 流 == stdout ? "写入标准输出失败" : "写入标准错误失败",
+                std::strerror(错误 != 0 ? 错误 : EIO));
+  报错并中止(消息);
+}
+
 // 写到第一个零字节为止（通常就是结尾的零字节），立即刷新，使两条流按程序顺序出现。
+// 写或刷新报错、或者流已经记下了写错误，都是写入失败。
 void 写出(std::FILE* 流, 通用值 文本, bool 换行, const char* 消息) {
-  std::fputs(文本字节(文本, 消息), 流);
-  if (换行) std::fputc('\n', 流);
-  std::fflush(流);
+  const char* 字节 = 文本字节(文本, 消息);
+  errno = 0;
+  bool 失败 = std::fputs(字节, 流) == EOF || (换行 && std::fputc('\n', 流) == EOF);
+  int 错误 = 失败 ? errno : 0;
+  if (std::fflush(流) != 0) {
+    失败 = true;
+    if (错误 == 0) 错误 = errno;
+  }
+  if (失败 || std::ferror(流) != 0) 写出失败(流, 错误);
 }
 
 通用值 读取结果(bool 成功, const char* 字节, uint64_t n) {
