@@ -28,12 +28,13 @@ VK_GC_INITIAL_HEAP_SIZE_MB=1 ctest --test-dir 构建/压力 --output-on-failure 
 echo "== 消毒器构建"
 configure 构建/消毒 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVK_SANITIZE=ON
 cmake --build 构建/消毒
-# 排除的只有标签为 消毒器不可运行 的用例：它们用 ulimit -v 把虚存限制在几 GiB 来制造分配失败，
+# 标签为 大输入 的用例（几个 300 MB 的串）在消毒器下只是慢，发布构建已经运行过它。
+# 另外排除的是标签为 消毒器不可运行 的用例：它们用 ulimit -v 把虚存限制在几 GiB 来制造分配失败，
 # 而 AddressSanitizer 启动时要预留数十 TiB 的影子内存，在这种限制下根本起不来。
 # allocator_may_return_null=1：分配失败的用例（例如故意请求 8 TiB 的新堆）要看到空指针，
 # 而不是消毒器的报告。
 ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir 构建/消毒 --output-on-failure -j "$jobs" -LE 消毒器不可运行
+  ctest --test-dir 构建/消毒 --output-on-failure -j "$jobs" -LE '消毒器不可运行|大输入'
 
 echo "全部测试通过。"
