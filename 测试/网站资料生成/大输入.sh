@@ -1,6 +1,7 @@
 #!/bin/bash
 # 网站资料生成在大输入上：一棵每页都重复二十遍的源码树（约 70 MB），和一篇 300 MB 的单页。
 # 每棵树以默认设置和 1 MB 的起始堆各运行一次：退出码 0、完成行，两次生成的 网站/ 逐字节相同；
+# 第一棵树还以稍大于所需的最大堆运行（结果相同），以放不下的最大堆运行（堆耗尽，状态 1）；
 # 300 MB 的那页再和 Python 的 bytes.replace 算出的页面逐字节比较（来源是合法的 UTF-8，
 # 按字节替换和按字符替换结果相同）。
 #
@@ -44,7 +45,17 @@ run "$tmp/多" 多_小堆 VK_GC_INITIAL_HEAP_SIZE_MB=1
 same 多_默认 多_小堆 "每页二十遍"
 pages=$(find "$tmp/多_默认" -type f | wc -l)
 [ "$pages" = 466 ] || { echo "不一致：每页二十遍：写出 $pages 个文件，期望 466"; fail=1; }
-rm -rf "$tmp/多" "$tmp/多_小堆"
+# 最大堆只比存活的数据稍大：照样生成，结果相同；小得放不下：很快停在堆耗尽上，而不是一再回收。
+run "$tmp/多" 多_最大堆 VK_GC_MAX_HEAP_SIZE_MB=32
+same 多_默认 多_最大堆 "每页二十遍，最大堆 32 MB"
+rm -rf "$tmp/多/网站"
+(cd "$tmp/多" && env VK_GC_MAX_HEAP_SIZE_MB=4 "$tool" >"$tmp/out" 2>"$tmp/err")
+rc=$?
+if [ $rc != 1 ] || [ "$(tail -1 "$tmp/err")" != "主堆空间已经用尽；请降低垃圾回收阈值，使回收更早发生" ]; then
+  echo "不一致：最大堆 4 MB：退出码 $rc，标准错误 $(tail -c 300 "$tmp/err")"
+  fail=1
+fi
+rm -rf "$tmp/多" "$tmp/多_小堆" "$tmp/多_最大堆"
 
 # 300 MB 的单页：教程系列只剩总目，它的今译版是所有系列页面接起来再重复到 300 MB。
 cp -r "$example" "$tmp/大"
