@@ -96,7 +96,23 @@ class 多线程服务器(socketserver.ThreadingMixIn, socketserver.TCPServer):
     allow_reuse_address = True
 
 
+# 机器没有 IPv6 的回环地址（有的容器关掉了它）时，期望里 [::1] 的那几行无从谈起：整个用例以
+# 77 退出，CTest 记为跳过（SKIP_RETURN_CODE），而不是失败。
+跳过 = 77
+
+
+def 有IPv6回环():
+    try:
+        空闲端口(socket.AF_INET6, "::1")
+        return True
+    except OSError:
+        return False
+
+
 def 主():
+    if not 有IPv6回环():
+        print("这台机器没有 IPv6 的回环地址 ::1：跳过")
+        sys.exit(跳过)
     目录 = tempfile.mkdtemp(prefix="vk_http_")
     os.chmod(目录, 0o755)
     进程们 = []
