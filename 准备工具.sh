@@ -10,6 +10,7 @@ command -v ninja >/dev/null || missing+=(ninja-build)
 [[ -f /usr/include/benchmark/benchmark.h ]] || missing+=(libbenchmark-dev)
 [[ -f /usr/include/unicode/utrans.h ]] || missing+=(libicu-dev)  # 拼音转写在运行时加载 ICU
 command -v python3 >/dev/null || missing+=(python3)               # 大输入的测试造源码树、算期望
+python3 -c 'import yaml' 2>/dev/null || missing+=(python3-yaml)  # 前言的测试用真的 YAML 解析器读页面
 command -v nginx >/dev/null || [[ -x /usr/sbin/nginx ]] || missing+=(nginx)  # 网络的测试对着真的服务器
 if [[ ${#missing[@]} -gt 0 ]]; then
   as_root=()
