@@ -63,6 +63,13 @@ void 打印Velk值(通用值 值, int 深度) {
   }
 }
 
+[[noreturn]] void 报错值并中止(const char* 消息, 通用值 值) {
+  std::fputs(消息, stderr);
+  打印Velk值(值, 0);
+  std::fputc('\n', stderr);
+  std::exit(1);
+}
+
 [[noreturn]] void Velk_运行时报错并中止(通用值 消息, 通用值 值) {
   // 消息按约定是字节串；别的种类不当文本读，改用打印形式。
   if (是字节串(消息)) 写串字节(消息);
