@@ -4,24 +4,18 @@
 // 并填好。第一遍发现不是列的值就返回空值，一个槽位也不分配；库的定义改走原来的写法。
 // 原语不回收，所以第二遍走的仍是同一串单元。
 #include "原语.h"
+#include "列内部.h"
 #include "堆.h"
 #include "报错.h"
 
+using namespace 列内部;
+
 namespace {
 
-constexpr uint32_t 罄编号 = 1;
-constexpr uint32_t 缀编号 = 2;
-constexpr 通用值 罄值 = 无字段构造器值(罄编号);
 constexpr 通用值 没有办 = 空值();
 
 // 元组计数占标签字的 32 位（和 新建引用数组 的上限相同）。
 constexpr uint64_t 数组长度上限 = 0xFFFFFFFFull;
-
-bool 是罄(通用值 v) { return 取计数(v) == 罄编号; }
-// 编号 2 而载荷为 0 的值没有字段可读：当作不是列，交给原来的写法。
-bool 是单元(通用值 v) { return 取计数(v) == 缀编号 && v.载荷 != 0; }
-通用值 头(通用值 单元) { return *元素(单元, 0); }
-通用值 尾(通用值 单元) { return *元素(单元, 1); }
 
 struct 走到 {
   bool 是列;      // 看过的每个位置都是 罄 或单元
