@@ -5,7 +5,8 @@
 #   检查接口.sh velkc 源码根 期望文件 [应用模块的源文件…]
 #
 # 期望文件每行一个模块："模块路径：名 名 …"（槽位 0 起按顺序；顶层表达式的槽位写作 （顶层表达式））。
-# 编译全部库源文件（和给出的应用模块），从生成的 C++ 里的槽位表（"通用值 <前缀>_0槽[N];" 之后的
+# 编译全部库源文件（和给出的应用模块），按 velkc 的清单（模块路径 → 文件）找到每个模块生成的
+# C++，从其中的槽位表（"通用值 <前缀>_0槽[N];" 之后的
 # "//   k 名" 各行）读出实际的接口，逐个模块比较。库的接口在 测试/库/接口.期望，应用的在
 # 测试/网站资料生成/接口.期望。
 set -u
@@ -20,13 +21,14 @@ mapfile -t sources < <(find 标准库 -name '*.velk' | sort)
 apps=()
 for app in "$@"; do apps+=(--生成 "${app%.velk}"); done
 [ $# -gt 0 ] && apps=(--模块表 "${apps[@]}")
-"$velkc" --根 . --输出 "$tmp" "${apps[@]+"${apps[@]}"}" "${sources[@]}" "$@" || exit 1
+"$velkc" --根 . --输出 "$tmp" --清单 "$tmp/清单.tsv" "${apps[@]+"${apps[@]}"}" "${sources[@]}" "$@" || exit 1
 fail=0
 while IFS= read -r line; do
   [ -z "$line" ] && continue
   mod="${line%%：*}"
   want="${line#*：}"
-  gen="$tmp/${mod//\//_}.cpp"
+  gen=$(awk -F '\t' -v m="$mod" '$1 == m { print $2; exit }' "$tmp/清单.tsv")
+  gen="$tmp/$gen"
   if [ ! -f "$gen" ]; then
     echo "没有这个模块：$mod"
     fail=1

@@ -12,8 +12,8 @@ fail=0
 for src in "$root"/测试/编译器/生成/*.velk; do
   name=$(basename "$src" .velk)
   rel="测试/编译器/生成/$name.velk"
-  if ! "$velkc" --根 "$root" --输出 "$tmp" "$rel"; then fail=1; continue; fi
-  if ! diff -u "$root/测试/编译器/生成/$name.cpp.期望" "$tmp/测试_编译器_生成_$name.cpp"; then
+  if ! "$velkc" --根 "$root" --输出 "$tmp" --生成到 "${rel%.velk}" 生成.cpp "$rel"; then fail=1; continue; fi
+  if ! diff -u "$root/测试/编译器/生成/$name.cpp.期望" "$tmp/生成.cpp"; then
     echo "生成的 C++ 变了：$rel"
     fail=1
   fi

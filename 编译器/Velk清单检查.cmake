@@ -1,0 +1,38 @@
+# 核对 velkc 写出的清单（cmake -P，Velk函数.cmake 在每次生成之后运行）：
+#   VELK_MANIFEST    清单文件：每行 模块路径<TAB>文件名<TAB>C++前缀
+#   VELK_MODULE_COUNT  构建要的模块文件 模块1.cpp … 模块<N>.cpp
+#   VELK_MODULE_TABLE  ON：还有 模块表.cpp（模块路径为空）
+# 清单列出的文件（不论次序）必须正好是这些，每个一次，C++ 前缀互不相同；否则构建失败并说明哪里不对。
+cmake_minimum_required(VERSION 3.25)
+file(STRINGS "${VELK_MANIFEST}" lines ENCODING UTF-8)
+set(want)
+if(VELK_MODULE_COUNT GREATER 0)
+  foreach(i RANGE 1 ${VELK_MODULE_COUNT})
+    list(APPEND want 模块${i}.cpp)
+  endforeach()
+endif()
+if(VELK_MODULE_TABLE)
+  list(APPEND want 模块表.cpp)
+endif()
+set(got)
+set(prefixes)
+foreach(line IN LISTS lines)
+  string(REPLACE "\t" ";" fields "${line}")
+  list(LENGTH fields n)
+  if(NOT n EQUAL 3)
+    message(FATAL_ERROR "velkc 的清单 ${VELK_MANIFEST} 有一行不是三个字段：${line}")
+  endif()
+  list(GET fields 1 file)
+  list(GET fields 2 prefix)
+  if(prefix IN_LIST prefixes)
+    message(FATAL_ERROR "velkc 的清单 ${VELK_MANIFEST} 里两个模块的 C++ 前缀相同：${prefix}")
+  endif()
+  list(APPEND prefixes "${prefix}")
+  list(APPEND got "${file}")
+endforeach()
+# 清单按模块顺序，构建按位置：比较的是文件的集合。
+list(SORT want)
+list(SORT got)
+if(NOT got STREQUAL want)
+  message(FATAL_ERROR "velkc 的清单 ${VELK_MANIFEST} 与构建要的文件不同：\n  要：${want}\n  清单：${got}")
+endif()
