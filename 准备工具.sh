@@ -12,6 +12,9 @@ command -v ninja >/dev/null || missing+=(ninja-build)
 command -v python3 >/dev/null || missing+=(python3)               # 大输入的测试造源码树、算期望
 python3 -c 'import yaml' 2>/dev/null || missing+=(python3-yaml)  # 前言的测试用真的 YAML 解析器读页面
 command -v nginx >/dev/null || [[ -x /usr/sbin/nginx ]] || missing+=(nginx)  # 网络的测试对着真的服务器
+# 杰基尔的测试用真的杰基尔构建生成的网站。Debian 的 jekyll 包依赖它用到的每个 Ruby 库（都是
+# Debian 的 ruby-* 包），不从网上装 gem。
+command -v jekyll >/dev/null || missing+=(jekyll)
 if [[ ${#missing[@]} -gt 0 ]]; then
   as_root=()
   [[ $(id -u) -eq 0 ]] || as_root=(sudo)
