@@ -66,6 +66,7 @@ const std::map<std::string, const char*> 纯原语表 = {
     {"Velk_小数乘", "小数值(取小数($0) * 取小数($1))"},
     {"Velk_小数除", "小数值(取小数($0) / 取小数($1))"},
     {"Velk_不安全转换", "($0)"},
+    {"Velk_不透明", "vk_不透明($0)"},
 };
 
 const 内建项* 找内建(const std::string& 名) {
@@ -140,6 +141,11 @@ class 模块生成器 {
          "  if (y == 0) return 整数值(0);\n"
          "  if (y == -1) return 整数值(static_cast<int64_t>(0 - static_cast<uint64_t>(x)));\n"
          "  return 整数值(x / y);\n"
+         "}\n"
+         "// 原样返回 v，但优化器看不透（空的汇编屏障，与 Velk_不透明 相同）。\n"
+         "[[maybe_unused]] inline 通用值 vk_不透明(通用值 v) {\n"
+         "  __asm__ volatile(\"\" : \"+r\"(v.载荷), \"+r\"(v.标签));\n"
+         "  return v;\n"
          "}\n"
          "}  // namespace\n\n";
     // 定义槽位。
@@ -446,7 +452,7 @@ class 模块生成器 {
           if (!x) return std::nullopt;
           a.push_back(*x);
         }
-        int 要 = e.文本 == "Velk_不安全转换" ? 1 : 2;
+        int 要 = e.文本 == "Velk_不安全转换" || e.文本 == "Velk_不透明" ? 1 : 2;
         if (static_cast<int>(a.size()) != 要) return std::nullopt;
         return 套模板(it->second, a);
       }

@@ -1,17 +1,19 @@
 #!/bin/bash
-# maplist 和 gcstress：我们用标准库写的程序和对照程序在一次运行里并排计时；再算出单个列操作
-# 每个元素的开销。
+# maplist 和 gcstress：我们用标准库写的程序和对照程序在一次运行里轮流计时（基准/交替计时.py：
+# 交替跑，墙钟和峰值内存的中位数，我们 ÷ 对照的比值）；再算出单个列操作每个元素的开销。
 #
-#   基准/库/对比.sh [构建目录] [对照程序目录]
+#   基准/库/对比.sh [构建目录] [对照程序目录] [轮数]
 #
 # 构建目录默认 构建/发布（先 ninja velk_bench_maplist velk_bench_gcstress velk_bench_list_ops）；
 # 对照程序目录默认是仓库旁边的 ../shared/bench-peers。C++ 版本从它的 src/ 用 g++ -O2 编到临时目录
-# （不进仓库）；机器上装了 guile、csc（CHICKEN）或 ocamlopt 时也编它们的版本一起计时。要 hyperfine。
+# （不进仓库）；机器上装了 guile、csc（CHICKEN，-O5 -fixnum-arithmetic）或 ocamlopt 时也编它们的版本
+# 一起计时（Guile 先编成字节码）。每个元素的开销要 hyperfine。
 # 只打印数字（和校验和），不判断快慢。
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${1:-构建/发布}"
 peers="$(cd "${2:-../shared/bench-peers}" && pwd)"
+runs="${3:-7}"
 bin="$build/基准/库"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -27,11 +29,12 @@ for p in maplist gcstress; do
     cmds["ocaml $p"]="$tmp/${p}_ml"
   fi
   if command -v csc >/dev/null; then
-    (cd "$tmp" && cp "$peers/src/$p.scm" . && csc -O5 "$p.scm" -o "${p}_chicken" >/dev/null)
+    (cd "$tmp" && cp "$peers/src/$p.scm" . && csc -O5 -fixnum-arithmetic "$p.scm" -o "${p}_chicken" >/dev/null)
     cmds["chicken $p"]="$tmp/${p}_chicken"
   fi
   if command -v guile >/dev/null; then
-    cmds["guile $p"]="env GC_MARKERS=1 guile --no-auto-compile -L $peers/src -c '(use-modules (bench $p))'"
+    guile --no-auto-compile -c "(use-modules (system base compile)) (compile-file \"$peers/src/$p.guile.scm\" #:output-file \"$tmp/$p.go\" #:optimization-level 3)" >/dev/null
+    cmds["guile $p"]="env GC_MARKERS=1 guile --no-auto-compile -c '(load-compiled \"$tmp/$p.go\")'"
   fi
 done
 
@@ -47,9 +50,9 @@ for p in maplist gcstress; do
   args=()
   for impl in velk c++ ocaml chicken guile; do
     c="${cmds["$impl $p"]:-}"
-    [ -n "$c" ] && args+=(-n "$impl $p" "$c")
+    if [ -n "$c" ]; then args+=("$impl" "$c"); fi
   done
-  hyperfine --warmup 1 --runs 5 "${args[@]}"
+  python3 基准/交替计时.py --次数 "$runs" "$p" "${args[@]}"
 done
 
 # 单个操作：程序从标准输入读操作号和重复次数；每个元素的时间 = (中位数 − 基线中位数) / (次数 × 元素数)。
