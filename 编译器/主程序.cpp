@@ -118,12 +118,13 @@ std::string 模块前缀(const std::string& 路径) {
 
 static const char* const 用法文本 =
     "用法：velkc [--根 源码根]… --输出 目录 [--生成 模块路径 | --生成到 模块路径 文件名]…\n"
-    "             [--模块表 | --模块表到 文件名] [--清单 文件] 源文件…\n"
+    "             [--模块表 | --模块表到 文件名] [--清单 文件] [--模块 模块路径 源文件]… 源文件…\n"
     "       velkc --help\n"
     "\n"
     "把一个程序的全部模块源文件编译成 C++，每个模块一个文件。\n"
     "  --根 源码根          模块路径是源文件相对于源码根的路径去掉 .velk；可以给几个，按顺序取第一个\n"
     "                       包含这个源文件的（例如标准库的根和程序的根）；相对的源文件在各个根下找\n"
+    "  --模块 模块路径 源文件   这个源文件是这个模块，不论它在哪里（不看 --根；符号链接照样跟随）\n"
     "  --输出 目录          生成的 C++ 写到这里（缺的文件夹会建好；内容不变的文件不重写）\n"
     "  --生成 模块路径      只生成这些模块，文件名是 <C++前缀>.cpp；不给 --生成 和 --生成到 时生成全部模块\n"
     "  --生成到 模块路径 文件名   生成这个模块，写到 目录/文件名\n"
@@ -194,7 +195,8 @@ static bool 是文件名(const std::string& 名) {
 int main(int argc, char** argv) {
   std::vector<fs::path> 根们;
   fs::path 输出, 清单;
-  std::vector<std::string> 文件们;
+  // 源文件按给出的顺序（应用模块的顺序就是它）：（--模块 给的模块路径，没有时为空；文件）。
+  std::vector<std::pair<std::string, std::string>> 文件们;
   std::map<std::string, std::string> 要生成;  // 模块路径 → 文件名（空：<前缀>.cpp）
   bool 模块表 = false;
   std::string 模块表文件 = "模块表.cpp";
@@ -231,22 +233,36 @@ int main(int argc, char** argv) {
       模块表 = true;
       模块表文件 = argv[++i];
       if (!是文件名(模块表文件)) return 用法错误("--模块表到 的文件名要是输出目录里的一个名字：" + 模块表文件);
+    } else if (a == "--模块") {
+      要参数(2);
+      std::string 路径 = argv[i + 1];
+      if (路径.empty() || 路径[0] == '/' || 路径.back() == '/' || 路径.find("//") != std::string::npos)
+        return 用法错误("--模块 的模块路径要是用 / 分开的几段：" + 路径);
+      文件们.push_back({路径, argv[i + 2]});
+      i += 2;
     } else if (a == "--清单") {
       要参数(1);
       清单 = argv[++i];
     } else if (!a.empty() && a[0] == '-') {
       return 用法错误("不认识的选项 " + a);
     } else {
-      文件们.push_back(a);
+      文件们.push_back({"", a});
     }
   }
-  if (根们.empty()) return 用法错误("缺少 --根");
+  if (根们.empty() && std::any_of(文件们.begin(), 文件们.end(), [](const auto& f) { return f.first.empty(); }))
+    return 用法错误("缺少 --根");
   if (输出.empty()) return 用法错误("缺少 --输出");
   if (文件们.empty()) return 用法错误("没有源文件");
 
   std::vector<std::unique_ptr<模块>> 全部;
   std::map<std::string, 模块*> 按路径;
-  for (const auto& 文件 : 文件们) {
+  // 每个源文件：（相对路径 = 模块路径.velk，真实的路径）。
+  std::vector<std::pair<std::string, fs::path>> 源们;
+  for (const auto& [模块路径, 文件] : 文件们) {
+    if (!模块路径.empty()) {
+      源们.push_back({模块路径 + ".velk", 文件});
+      continue;
+    }
     // 相对的源文件：在第一个有它的根下（都没有时按第一个根报错）。
     fs::path p = 文件;
     if (p.is_relative()) {
@@ -264,6 +280,9 @@ int main(int argc, char** argv) {
       std::cerr << 文件 << ": 错误：源文件要是源码根下的 <模块路径>.velk\n";
       return 1;
     }
+    源们.push_back({相对, p});
+  }
+  for (const auto& [相对, p] : 源们) {
     std::ifstream in(p, std::ios::binary);
     if (!in) {
       std::cerr << 相对 << ": 错误：无法读取源文件\n";
