@@ -17,7 +17,12 @@
 # → C++ 前缀），构建时由 Velk清单检查.cmake 核对它列出的正是这些文件。
 # 生成的文件在构建目录里，从不手改、不提交。
 
-set(VELK_GENERATED_WARNINGS -Wno-unused-label)
+# 生成的 C++ 在 -Wall -Wextra 下没有警告：字面量的每个非 ASCII 字节都写成转义，用不到的局部值
+# 不写出来（不用关掉哪一个警告）。源码树里的构建（Velk程序.cmake）另加 -Werror；装好的包默认不加，
+# 用户换了更新的编译器也不会因为新增的警告而构建失败。
+if(NOT DEFINED VELK_GENERATED_WARNINGS)
+  set(VELK_GENERATED_WARNINGS -Wall -Wextra)
+endif()
 
 # 模块路径：相对模块根、去掉 .velk（按字面，不解析符号链接，与 velkc 相同）。
 function(velk_module_path out file root)

@@ -13,6 +13,8 @@ set(VELK_LIBRARY_ROOT ${CMAKE_SOURCE_DIR})
 set(VELK_VELKC $<TARGET_FILE:velkc>)
 set(VELK_VELKC_DEPENDS velkc)
 set(VELK_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+# 源码树里生成的 C++ 和手写的代码一样，警告即错误（见 Velk函数.cmake）。
+set(VELK_GENERATED_WARNINGS -Wall -Wextra -Werror)
 include(${CMAKE_CURRENT_LIST_DIR}/Velk函数.cmake)
 
 add_executable(Velk::velkc ALIAS velkc)

@@ -88,7 +88,10 @@ std::string 套模板(const char* 模板, const std::vector<std::string>& 实参
   return r;
 }
 
-// C++ 字符串字面量：可打印的 ASCII 和 UTF-8 字节原样写，其余写成三位八进制转义。
+// C++ 字符串字面量：可打印的 ASCII 原样写，其余每个字节都写成转义，所以任何字节串（不是 UTF-8 的、
+// 含零字节和控制字节的）都是合法的、不引起编码警告的字面量。换行、制表、回车写成 \n \t \r，其余
+// 写成三位八进制转义：八进制转义至多三位，后面紧跟的数字不会被并进去（\x 转义会吞下后面所有的
+// 十六进制数字，所以不用）。? 写成 \?，不与后面的字符组成三字符组。
 std::string 串字面量(const std::string& 字节) {
   std::string r = "\"";
   for (unsigned char c : 字节) {
@@ -96,16 +99,79 @@ std::string 串字面量(const std::string& 字节) {
       r += '\\';
       r += static_cast<char>(c);
     } else if (c == '?') {
-      r += "\\?";  // 避免三字符组
+      r += "\\?";
+    } else if (c == '\n') {
+      r += "\\n";
+    } else if (c == '\t') {
+      r += "\\t";
+    } else if (c == '\r') {
+      r += "\\r";
     } else if (c >= 0x20 && c < 0x7F) {
-      r += static_cast<char>(c);
-    } else if (c >= 0x80) {
       r += static_cast<char>(c);
     } else {
       char b[8];
       std::snprintf(b, sizeof b, "\\%03o", c);
       r += b;
     }
+  }
+  r += "\"";
+  return r;
+}
+
+// UTF-8 字符在 字节[i] 起的长度；不是合法的 UTF-8 字符（截断、多余的续字节、过长的编码、代理、
+// 超过 U+10FFFF）时为 0。
+size_t 合法字符长度(const std::string& 字节, size_t i) {
+  auto 字 = [&](size_t k) { return static_cast<unsigned char>(字节[k]); };
+  unsigned char c = 字(i);
+  size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+  if (n == 0 || i + n > 字节.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((字(i + k) & 0xC0) != 0x80) return 0;
+  if (n == 3 && c == 0xE0 && 字(i + 1) < 0xA0) return 0;   // 过长
+  if (n == 3 && c == 0xED && 字(i + 1) >= 0xA0) return 0;  // 代理
+  if (n == 4 && c == 0xF0 && 字(i + 1) < 0x90) return 0;   // 过长
+  if (n == 4 && c == 0xF4 && 字(i + 1) >= 0x90) return 0;  // 超过 U+10FFFF
+  return n;
+}
+
+// 含非 ASCII 字节的字面量在 C++ 里全是八进制转义，读不出来；跟在它后面的行注释写出它可读的样子：
+// 语言源码里的写法，放在引号里。合法的 UTF-8 字符（C1 控制字符除外）原样写，换行、制表、回车、
+// 零字节、引号、反斜杠写成 \n \t \r \0 \" \\，其余的字节写成 \xHH。所以注释总在这一行里结束
+// （行尾是引号，不会是续行的反斜杠），而且本身是合法的 UTF-8。只有 ASCII 的字面量不加注释，
+// 它的 C++ 写法已经可读。
+std::string 串字面量注释(const std::string& 字节) {
+  bool 有非阿斯基 = false;
+  for (unsigned char c : 字节) 有非阿斯基 = 有非阿斯基 || c >= 0x80;
+  if (!有非阿斯基) return "";
+  std::string r = "  // \"";
+  for (size_t i = 0; i < 字节.size();) {
+    unsigned char c = static_cast<unsigned char>(字节[i]);
+    size_t n = 合法字符长度(字节, i);
+    bool 丙一控制 = n == 2 && c == 0xC2 && static_cast<unsigned char>(字节[i + 1]) < 0xA0;
+    if (n > 1 && !丙一控制) {
+      r += 字节.substr(i, n);
+      i += n;
+      continue;
+    }
+    if (c == '"' || c == '\\') {
+      r += '\\';
+      r += static_cast<char>(c);
+    } else if (c == '\n') {
+      r += "\\n";
+    } else if (c == '\t') {
+      r += "\\t";
+    } else if (c == '\r') {
+      r += "\\r";
+    } else if (c == 0) {
+      r += "\\0";
+    } else if (c >= 0x20 && c < 0x7F) {
+      r += static_cast<char>(c);
+    } else {
+      char b[8];
+      std::snprintf(b, sizeof b, "\\x%02X", c);
+      r += b;
+    }
+    ++i;
   }
   r += "\"";
   return r;
@@ -166,7 +232,8 @@ class 模块生成器 {
     if (!串表_.empty()) {
       o << "\n// 静态字节串\n";
       for (size_t i = 0; i < 串表_.size(); ++i)
-        o << "static const char vk_串" << i << "[] = " << 串字面量(串表_[i]) << ";\n";
+        o << "static const char vk_串" << i << "[] = " << 串字面量(串表_[i]) << ";" << 串字面量注释(串表_[i])
+          << "\n";
     }
     o << "\n// 提升函数\n";
     std::set<std::string> 已声明;
@@ -324,7 +391,8 @@ class 模块生成器 {
     int 槽数 = std::max(c.最大槽, c.f->是计算函数 ? 5 : 7);
     if (槽数 > 帧上限) 报错(c.f->位, "函数的帧需要 " + std::to_string(槽数) + " 个槽位，超过上限 4096");
     o << "void " << c.符号 << "(通用值* 帧, 通用值* 分配指针) {\n";
-    o << "  constexpr int 槽数 = " << 槽数 << ";\n";
+    // 不做调用的函数用不到 槽数。
+    o << "  [[maybe_unused]] constexpr int 槽数 = " << 槽数 << ";\n";
     if (c.序数.empty()) {
       o << "  if (帧[帧_序数].载荷 != 1) VK_跳转(Velk_未知调用序数, 帧, 分配指针);\n";
     } else {
@@ -649,10 +717,11 @@ class 模块生成器 {
         // 目标要是还在运行的激活：它在本帧的调用者链（第 0 槽位）上。链上的帧地址严格递减，
         // 止于值栈底部的底帧。已经返回或被更早的逃逸丢弃的帧不在链上，跳过去就是恢复一个死帧，
         // 所以有序地停止。这一趟走过的帧正是逃逸要丢弃的帧，代价与它们的个数成正比。
+        const std::string 失效消息 = "续延已失效：它所在的调用已经返回";
         码() << "for (通用值* vk_链 = 帧; vk_链 != vk_目标;) {\n";
         码() << "  if (__builtin_expect(vk_链 < vk_目标 || vk_链 <= Velk栈开始, 0)) {\n";
         码() << "    VK_进入运行时(帧, 分配指针);\n";
-        码() << "    报错并中止(" << 串字面量("续延已失效：它所在的调用已经返回") << ");\n";
+        码() << "    报错并中止(" << 串字面量(失效消息) << ");" << 串字面量注释(失效消息) << "\n";
         码() << "  }\n";
         码() << "  vk_链 = 取指针(vk_链[帧_调用者]);\n";
         码() << "}\n";
@@ -660,7 +729,7 @@ class 模块生成器 {
         码() << "if (__builtin_expect(!是整数(vk_目标[" << 逃逸编号槽 << "]) || vk_目标[" << 逃逸编号槽
              << "].载荷 != (" << 编号 << ").载荷, 0)) {\n";
         码() << "  VK_进入运行时(帧, 分配指针);\n";
-        码() << "  报错并中止(" << 串字面量("续延已失效：它所在的调用已经返回") << ");\n";
+        码() << "  报错并中止(" << 串字面量(失效消息) << ");" << 串字面量注释(失效消息) << "\n";
         码() << "}\n";
         码() << "写槽位(&vk_目标[帧_结果], vk_值);\n";
         码() << "写槽位(&vk_目标[帧_序数], 整数值(" << 逃逸序数 << "));\n";
@@ -912,7 +981,10 @@ class 模块生成器 {
           // 自己的尾调用：参数写回本帧，检查后跳回函数开头。
           码() << "{  // 自身尾调用\n";
           ++上下文_->缩进;
-          for (size_t i = 0; i < n; ++i) 码() << "通用值 vk_" << i << " = " << a[i] << ";\n";
+          // 先读出全部实参再写回；原样传下去的参数（不在寄存器里时）不用重写，也就不用读出。
+          auto 原样 = [&](size_t i) { return !上下文_->寄存器参数 && a[i] == "帧[" + std::to_string(6 + i) + "]"; };
+          for (size_t i = 0; i < n; ++i)
+            if (!原样(i)) 码() << "通用值 vk_" << i << " = " << a[i] << ";\n";
           if (上下文_->寄存器参数) {
             for (size_t i = 0; i < n; ++i) 码() << "vk_参" << i << " = vk_" << i << ";\n";
             码() << "if (__builtin_expect(分配指针 > Velk_当前堆垃圾回收阈值, 0)) {\n";
@@ -922,8 +994,7 @@ class 模块生成器 {
             码() << "}\n";
           } else {
             for (size_t i = 0; i < n; ++i)
-              if (a[i] != "帧[" + std::to_string(6 + i) + "]")  // 原样传下去的参数不用重写
-                码() << "写槽位(&帧[" << 6 + i << "], vk_" << i << ");\n";
+              if (!原样(i)) 码() << "写槽位(&帧[" << 6 + i << "], vk_" << i << ");\n";
             码() << "if (__builtin_expect(分配指针 > Velk_当前堆垃圾回收阈值, 0)) {\n";
             码() << "  写槽位(&帧[帧_序数], 整数值(1));\n";
             码() << "  " << 检查后跳转(上下文_->符号, std::to_string(std::max<size_t>(7, 6 + n)), "帧");
