@@ -33,6 +33,8 @@ done <<'CASES'
 --根 . --输出 o|没有源文件
 --输出 o x.velk|缺少 --根
 --根 . x.velk|缺少 --输出
+--输出 o --模块 /a x.velk|--模块 的模块路径要是用 / 分开的几段：/a
+--输出 o --模块 a|--模块 缺少参数
 CASES
 [ $fail -eq 0 ] && echo "用法一致"
 exit $fail
