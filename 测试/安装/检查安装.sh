@@ -84,6 +84,10 @@ after=$(stat -c '%i %Y %y' "${entries[0]}")
 [ "$before" = "$after" ] || bad "第二次运行重写了缓存里的程序（$before → $after）"
 n=$(ls "$XDG_CACHE_HOME/velk" | wc -l)
 [ "$n" -eq 1 ] || bad "第二次运行之后缓存里有 $n 个条目"
+# 坏了的条目（程序被删掉）换成新编的。
+rm "${entries[0]}"
+check "velk 运行（条目坏了）" 0 $'42\n0' "写到标准错误" -- "$P/bin/velk" 运行 程序/主.velk 0
+[ -x "${entries[0]}" ] || bad "坏了的缓存条目没有换成新编的"
 # 改了被导入的模块：键变了，重新编译。
 echo '(定义 (加倍 x) (内建 整数乘 3 x))' >"$tmp/别处/子/工具.velk"
 check "velk 运行（改了 子/工具）" 5 $'63\n5' "写到标准错误" -- "$P/bin/velk" 运行 程序/主.velk 5

@@ -340,8 +340,13 @@ fs::path 准备程序(const fs::path& 主文件) {
     std::exit(1);
   }
   fs::remove(错误, ec);
-  // 建好的条目改名成键；别的 velk 已经放好同一个条目时用它的。
+  // 建好的条目改名成键；别的 velk 已经放好同一个条目时用它的。同名的条目坏了（里面没有程序，
+  // 例如被人动过）时换成新建的。
   if (::rename(临时.c_str(), 条目.c_str()) != 0) {
+    if (!可执行(程序文件)) {
+      fs::remove_all(条目, ec);
+      if (::rename(临时.c_str(), 条目.c_str()) == 0) return 程序文件;
+    }
     int e = errno;
     清理();
     if (!可执行(程序文件)) 失败("无法把编好的程序放进缓存 " + 条目.string() + "：" + std::strerror(e));
