@@ -2,7 +2,7 @@
 //
 // 记号：( ) 括号；; 到行尾是注释；"…" 是字符串，转义 \\ \" \n \t \r \0 和 \xHH（任意字节）；
 // 形如 -12、+7、42 的是整数，形如 1.5、-0.25e3、1e300、2.5e-3 的是小数；其余不含空白、括号和引号的连续字符
-// 是符号。列按 UTF-8 字符计数，从 1 开始。
+// 是符号。列按 UTF-8 字符计数，从 1 开始。注释不进节点树，另外按行记在 源文件::注释们 里。
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +19,8 @@ namespace {
 class 读取器 {
  public:
   读取器(const std::string& 文件, const std::string& 内容) : 文件_(文件), 文_(内容) {}
+
+  std::vector<注释> 取注释() { return std::move(注释们_); }
 
   std::vector<节点> 读全部() {
     std::vector<节点> 结果;
@@ -50,7 +52,16 @@ class 读取器 {
     while (p_ < 文_.size()) {
       char c = 文_[p_];
       if (c == ';') {
+        // 注释照样跳过；记下它的文本，读出的节点不因此有任何不同。
+        注释 z;
+        z.行 = 行_;
+        size_t 行首 = 文_.rfind('\n', p_);  // 文_[p_] 是分号，找到的是上一行的结尾
+        行首 = 行首 == std::string::npos ? 0 : 行首 + 1;
+        z.独占一行 = 文_.find_first_not_of(" \t\r", 行首) == p_;
+        size_t 起 = p_ + 1;
         while (p_ < 文_.size() && 文_[p_] != '\n') 前进();
+        z.文本 = 文_.substr(起, p_ - 起);
+        注释们_.push_back(std::move(z));
       } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
         前进();
       } else {
@@ -194,6 +205,7 @@ class 读取器 {
     n.文本 = 词;
   }
 
+  std::vector<注释> 注释们_;
   std::string 文件_;
   const std::string& 文_;
   size_t p_ = 0;
@@ -209,6 +221,7 @@ class 读取器 {
   源.内容 = 内容;
   读取器 r(相对路径, 源.内容);
   源.顶层 = r.读全部();
+  源.注释们 = r.取注释();
   return 源;
 }
 
