@@ -15,6 +15,8 @@
 // 生成的文件放在源码根下的一层文件夹里（参考/标准库.md），所以源文件的链接写作 ../<路径>。
 // 内容不变时不重写输出文件。
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
