@@ -18,12 +18,12 @@ ctest --test-dir 构建/发布 --output-on-failure -j "$jobs"
 echo "== 压力模式：1 MB 的堆，几乎每次调用都回收"
 VK_GC_INITIAL_HEAP_SIZE_MB=1 ctest --test-dir 构建/发布 --output-on-failure -j "$jobs" -L 编译代码
 
-echo "== 回收压力构建：每一次调用前的检查都回收（语言、库和应用的黄金用例，1 MB 的堆）"
+echo "== 回收压力构建：每一次调用前的检查都回收（语言、库和两个工具的黄金用例，1 MB 的堆）"
 # 存活数据或栈很大的几个用例在这里跳过（标签 回收压力跳过，理由见 测试/CMakeLists.txt）。
 configure 构建/压力 -DCMAKE_BUILD_TYPE=Release -DVK_GC_STRESS=ON
 cmake --build 构建/压力
 VK_GC_INITIAL_HEAP_SIZE_MB=1 ctest --test-dir 构建/压力 --output-on-failure -j "$jobs" --timeout 900 \
-  -R '^(语言|库|网站资料生成)\.' -L 编译代码 -LE 回收压力跳过
+  -R '^(语言|库|网站资料生成|网站资料检查)\.' -L 编译代码 -LE 回收压力跳过
 
 echo "== 消毒器构建"
 configure 构建/消毒 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVK_SANITIZE=ON
