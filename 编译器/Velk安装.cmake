@@ -1,6 +1,6 @@
 # 安装：cmake --install <构建目录> --prefix <前缀> 装进
 #
-#   bin/           网站资料生成、velkc、velk
+#   bin/           网站资料生成、网站资料检查、velkc、velk
 #   lib/           libvelk_runtime.a、libvelk_stdlib.a、libvelk_main.a（只有 main）
 #   include/velk/  运行时的全部头文件（安装时列出运行时文件夹里的 *.h，不在这里一个个写）
 #   share/velk/标准库/  标准库的源文件（velkc 编译程序时要读它们，知道槽位和函数）
@@ -30,7 +30,7 @@ install(TARGETS velk_runtime velk_stdlib velk_main velkc EXPORT VelkTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velk)
-install(TARGETS velk_site velk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS velk_site velk_check velk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/运行时支持库/原生/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velk
         FILES_MATCHING PATTERN "*.h")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/标准库 DESTINATION ${CMAKE_INSTALL_DATADIR}/velk

@@ -35,7 +35,7 @@ check() {
 cmake --install "$build" --prefix "$tmp/装" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; exit 1; }
 mv "$tmp/装" "$tmp/搬过的前缀"
 P="$tmp/搬过的前缀"
-for f in bin/velk bin/velkc bin/网站资料生成 lib/libvelk_runtime.a lib/libvelk_stdlib.a lib/libvelk_main.a \
+for f in bin/velk bin/velkc bin/网站资料生成 bin/网站资料检查 lib/libvelk_runtime.a lib/libvelk_stdlib.a lib/libvelk_main.a \
          include/velk/运行时栈.h share/velk/标准库/总集.velk lib/cmake/Velk/VelkConfig.cmake; do
   [ -e "$P/$f" ] || bad "装好的前缀里没有 $f"
 done
@@ -45,6 +45,7 @@ for h in "$src"/运行时支持库/原生/*.h; do
   cmp -s "$h" "$P/include/velk/$(basename "$h")" || bad "头文件 $(basename "$h") 没有装或不一样"
 done
 check "装好的 网站资料生成 --version" 0 "$("$build/网站资料生成/网站资料生成" --version)" "" -- "$P/bin/网站资料生成" --version
+check "装好的 网站资料检查 --version" 0 "$("$build/网站资料检查/网站资料检查" --version)" "" -- "$P/bin/网站资料检查" --version
 
 # ---- 2. 源码树之外的程序
 mkdir -p "$tmp/别处/子" "$tmp/程序"
