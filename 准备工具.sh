@@ -15,6 +15,7 @@ command -v nginx >/dev/null || [[ -x /usr/sbin/nginx ]] || missing+=(nginx)  # �
 # 杰基尔的测试用真的杰基尔构建生成的网站。Debian 的 jekyll 包依赖它用到的每个 Ruby 库（都是
 # Debian 的 ruby-* 包），不从网上装 gem。
 command -v jekyll >/dev/null || missing+=(jekyll)
+command -v cmark-gfm >/dev/null || missing+=(cmark-gfm)  # 参考文档的测试用它看注释显示得对不对
 if [[ ${#missing[@]} -gt 0 ]]; then
   as_root=()
   [[ $(id -u) -eq 0 ]] || as_root=(sudo)

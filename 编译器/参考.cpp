@@ -40,8 +40,30 @@ constexpr const char* 源码链接前缀 = "../";
 
 // ---- Markdown 的写法 ----------------------------------------------------------------
 
+// 字节 i 起是不是字母样的字符：ASCII 字母数字或 CJK 汉字（不是空白也不是标点）。
+bool 字母样(const std::string& 文本, size_t i) {
+  if (i >= 文本.size()) return false;
+  unsigned char c = static_cast<unsigned char>(文本[i]);
+  if (c < 0x80) return std::isalnum(c) != 0;
+  if ((c & 0xF0) != 0xE0 || i + 2 >= 文本.size()) return false;
+  uint32_t cp = ((c & 0x0Fu) << 12) | ((文本[i + 1] & 0x3Fu) << 6) | (文本[i + 2] & 0x3Fu);
+  return (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF);
+}
+
+// 字节 i 之前的那个字符是不是字母样的。
+bool 前一个字母样(const std::string& 文本, size_t i) {
+  size_t j = i;
+  while (j > 0 && i - j < 4) {
+    --j;
+    if ((static_cast<unsigned char>(文本[j]) & 0xC0) != 0x80) return 字母样(文本, j);
+  }
+  return false;
+}
+
 // 一段普通文字：会被当成 Markdown 记号的 ASCII 标点前面加反斜杠（CommonMark 允许转义任何 ASCII
-// 标点），行首的标题、列表、引用、分隔线记号也转义。注释里的文字于是照原样显示。
+// 标点），行首的标题、列表、引用、分隔线记号也转义。注释里的文字于是照原样显示。为了源文件
+// 好读，不会成为记号的不转义：两边都是字母样字符的 _（词中的 _ 不开始强调，如 Velk_打印行），
+// 不在 [ 之前的 !，后面不是字母数字或 # 的 &（不成字符引用）。
 std::string 转义(const std::string& 文本) {
   std::string r;
   bool 行首 = true;
@@ -60,8 +82,13 @@ std::string 转义(const std::string& 文本) {
         continue;
       }
     }
-    bool 行首记号 = 行首 && (c == '#' || c == '-' || c == '+' || c == '=');
-    if (行首记号 || std::string("\\`*_[]<>|~&!").find(c) != std::string::npos) r += '\\';
+    char 下 = i + 1 < 文本.size() ? 文本[i + 1] : '\0';
+    bool 要转义 = std::string("\\`*[]<>|~").find(c) != std::string::npos;
+    if (c == '_') 要转义 = !(前一个字母样(文本, i) && 字母样(文本, i + 1));
+    if (c == '!') 要转义 = 下 == '[';
+    if (c == '&') 要转义 = std::isalnum(static_cast<unsigned char>(下)) || 下 == '#';
+    if (行首 && (c == '#' || c == '-' || c == '+' || c == '=')) 要转义 = true;
+    if (要转义) r += '\\';
     r += c;
     行首 = c == '\n';
   }
