@@ -19,7 +19,8 @@ echo "== 压力模式：1 MB 的堆，几乎每次调用都回收"
 VK_GC_INITIAL_HEAP_SIZE_MB=1 ctest --test-dir 构建/发布 --output-on-failure -j "$jobs" -L 编译代码
 
 echo "== 回收压力构建：每一次调用前的检查都回收（语言、库和两个工具的黄金用例，1 MB 的堆）"
-# 存活数据或栈很大的几个用例在这里跳过（标签 回收压力跳过，理由见 测试/CMakeLists.txt）。
+# 存活数据或栈很大的几个用例在这里跳过（标签 回收压力跳过；语言和库的用例在测试文件里写这个选项，
+# 理由见 测试/运行用例.py）。
 configure 构建/压力 -DCMAKE_BUILD_TYPE=Release -DVK_GC_STRESS=ON
 cmake --build 构建/压力
 VK_GC_INITIAL_HEAP_SIZE_MB=1 ctest --test-dir 构建/压力 --output-on-failure -j "$jobs" --timeout 900 \
