@@ -90,11 +90,16 @@ n=$(ls "$XDG_CACHE_HOME/velk" | wc -l)
 rm "${entries[0]}"
 check "velk 运行（条目坏了）" 0 $'42\n0' "写到标准错误" -- "$P/bin/velk" 运行 程序/主.velk 0
 [ -x "${entries[0]}" ] || bad "坏了的缓存条目没有换成新编的"
-# 改了被导入的模块：键变了，重新编译。
+# 改了被导入的模块：键变了，重新编译。编译时删掉被杀掉的 velk 留下的一天以前的临时文件夹，
+# 新的（可能正有 velk 在里面建）留着。
+mkdir "$XDG_CACHE_HOME/velk/.建造-旧" "$XDG_CACHE_HOME/velk/.建造-新"
+touch -d '2 days ago' "$XDG_CACHE_HOME/velk/.建造-旧"
 echo '(定义 (加倍 x) (内建 整数乘 3 x))' >"$tmp/别处/子/工具.velk"
 check "velk 运行（改了 子/工具）" 5 $'63\n5' "写到标准错误" -- "$P/bin/velk" 运行 程序/主.velk 5
 n=$(ls "$XDG_CACHE_HOME/velk" | wc -l)
 [ "$n" -eq 2 ] || bad "改了模块之后缓存里要两个条目，有 $n 个"
+[ -e "$XDG_CACHE_HOME/velk/.建造-旧" ] && bad "一天以前的临时文件夹没有删掉"
+[ -d "$XDG_CACHE_HOME/velk/.建造-新" ] || bad "新的临时文件夹被删掉了"
 
 # 构建目录里的 velk 用构建出来的 velkc、库和源码树里的标准库（另一个缓存，好让它真的编译）。
 XDG_CACHE_HOME="$tmp/构建目录的缓存" check "构建目录里的 velk 运行" 6 $'63\n6' "写到标准错误" -- \

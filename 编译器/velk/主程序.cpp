@@ -11,8 +11,8 @@
 // 缓存：$XDG_CACHE_HOME/velk（没有设时 ~/.cache/velk）下每个程序一个条目，名字是这些内容的
 // SHA-256：程序的每个模块（模块路径和内容）、全部标准库源文件、velkc、三个静态库、运行时的头文件、
 // 编译选项。内容一样就直接运行条目里的程序，不再编译。条目先在一个临时文件夹里建好再改名，
-// 两个 velk 同时编同一个程序也不会看到半个条目。C++ 编译器本身不在键里（它不改变程序的意思），
-// 所以有缓存的程序在没有 clang++ 的机器上也能运行。
+// 两个 velk 同时编同一个程序也不会看到半个条目；被杀掉的 velk 留下的临时文件夹一天之后删掉。
+// C++ 编译器本身不在键里（它不改变程序的意思），所以有缓存的程序在没有 clang++ 的机器上也能运行。
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -305,6 +306,14 @@ fs::path 准备程序(const fs::path& 主文件) {
 
   fs::create_directories(缓存, ec);
   if (ec) 失败("无法建立缓存文件夹 " + 缓存.string() + "：" + ec.message());
+  // 被中途杀掉的 velk 留下的临时文件夹：一天以前的删掉（正在建的不会那么旧）。
+  const auto 一天前 = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  for (fs::directory_iterator it(缓存, ec), 尾; !ec && it != 尾; it.increment(ec)) {
+    std::error_code ec2;
+    if (it->path().filename().string().rfind(".建造-", 0) == 0 && fs::last_write_time(it->path(), ec2) < 一天前 && !ec2)
+      fs::remove_all(it->path(), ec2);
+  }
+  ec.clear();
   std::string 模板 = (缓存 / ".建造-XXXXXX").string();
   if (!::mkdtemp(模板.data())) 失败("无法在缓存里建临时文件夹：" + std::string(std::strerror(errno)));
   fs::path 临时 = 模板;
