@@ -10,7 +10,7 @@
 //
 // 缓存：$XDG_CACHE_HOME/velk（没有设时 ~/.cache/velk）下每个程序一个条目，名字是这些内容的
 // SHA-256：程序的每个模块（模块路径和内容）、全部标准库源文件、velkc、三个静态库、运行时的头文件、
-// 编译选项。内容一样就直接运行条目里的程序，不再编译。条目先在一个临时文件夹里建好再改名，
+// 编译生成的 C++ 的选项。内容一样就直接运行条目里的程序，不再编译。条目先在一个临时文件夹里建好再改名，
 // 两个 velk 同时编同一个程序也不会看到半个条目；被杀掉的 velk 留下的临时文件夹一天之后删掉。
 // C++ 编译器本身不在键里（它不改变程序的意思），所以有缓存的程序在没有 clang++ 的机器上也能运行。
 #include <fcntl.h>
@@ -246,8 +246,9 @@ int 运行(const std::vector<std::string>& 参数, const std::string& 错误文�
   return 1;
 }
 
-std::vector<std::string> 额外选项() {
-  std::vector<std::string> r;
+// 编译生成的 C++ 的选项（不含 -I 和文件）：基本的，加上构建时的（回收压力、消毒器）。都在缓存键里。
+std::vector<std::string> 编译选项() {
+  std::vector<std::string> r = {"-std=c++20", "-O2"};
   std::stringstream ss(VELK_BUILD_FLAGS);
   for (std::string a; ss >> a;) r.push_back(a);
   return r;
@@ -271,7 +272,7 @@ fs::path 准备程序(const fs::path& 主文件) {
 
   散列器 h;
   h.加段("velk 缓存 1");
-  h.加段(VELK_BUILD_FLAGS);
+  for (const auto& a : 编译选项()) h.加段(a);
   for (const auto& s : 库) {
     h.加段(s.模块路径);
     h.加段(s.内容);
@@ -332,9 +333,8 @@ fs::path 准备程序(const fs::path& 主文件) {
   }
 
   fs::path 编译器 = 找编译器();
-  std::vector<std::string> cxx = {编译器.string(), "-std=c++20", "-O2", "-Wno-unused-label",
-                                  "-I" + b.头文件.string()};
-  for (const auto& a : 额外选项()) cxx.push_back(a);
+  std::vector<std::string> cxx = {编译器.string(), "-I" + b.头文件.string()};
+  for (const auto& a : 编译选项()) cxx.push_back(a);
   for (size_t i = 0; i < 程序.size(); ++i) cxx.push_back((临时 / "生成" / ("模块" + std::to_string(i + 1) + ".cpp")).string());
   cxx.push_back((临时 / "生成" / "模块表.cpp").string());
   cxx.insert(cxx.end(), {b.标准库库.string(), b.主函数库.string(), b.运行时库.string(), "-ldl", "-o",
