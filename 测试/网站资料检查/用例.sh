@@ -19,9 +19,11 @@ here="$3"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
+count=0
 
 for case in "$here"/用例/*/; do
   name=$(basename "$case")
+  count=$((count + 1))
   tree="$tmp/$name"
   mkdir -p "$tree"
   if [ -e "$case/先生成" ]; then
@@ -50,5 +52,6 @@ for case in "$here"/用例/*/; do
   fi
 done
 
-[ $fail -eq 0 ] && echo "网站资料检查：用例一致"
+[ "$count" -gt 0 ] || { echo "没有用例：$here/用例/"; fail=1; }
+[ $fail -eq 0 ] && echo "网站资料检查：$count 个用例一致"
 exit $fail
