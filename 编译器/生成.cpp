@@ -91,14 +91,15 @@ std::string 套模板(const char* 模板, const std::vector<std::string>& 实参
 // C++ 字符串字面量：可打印的 ASCII 原样写，其余每个字节都写成转义，所以任何字节串（不是 UTF-8 的、
 // 含零字节和控制字节的）都是合法的、不引起编码警告的字面量。换行、制表、回车写成 \n \t \r，其余
 // 写成三位八进制转义：八进制转义至多三位，后面紧跟的数字不会被并进去（\x 转义会吞下后面所有的
-// 十六进制数字，所以不用）。? 写成 \?，不与后面的字符组成三字符组。
+// 十六进制数字，所以不用）。紧跟在 ? 后面的 ? 写成 \?，源码里就不会有 ?? 开头的三字符组。
 std::string 串字面量(const std::string& 字节) {
   std::string r = "\"";
-  for (unsigned char c : 字节) {
+  for (size_t i = 0; i < 字节.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(字节[i]);
     if (c == '"' || c == '\\') {
       r += '\\';
       r += static_cast<char>(c);
-    } else if (c == '?') {
+    } else if (c == '?' && i > 0 && 字节[i - 1] == '?') {
       r += "\\?";
     } else if (c == '\n') {
       r += "\\n";
