@@ -175,9 +175,8 @@ class 模块注释 {
   // 开头的注释：第一个形式之前的第一块注释。
   std::vector<std::string> 开头() const {
     std::vector<std::string> r;
-    int 首形式行 = 模_.源.顶层.empty() ? 1 << 30 : 模_.源.顶层.front().位.行;
-    if (行_.empty() || 行_.begin()->first >= 首形式行) return r;
-    for (int 行 = 行_.begin()->first; 行_.count(行); ++行) r.push_back(行_.at(行));
+    if (int 止 = 开头止行())
+      for (int 行 = 行_.begin()->first; 行 <= 止; ++行) r.push_back(行_.at(行));
     return r;
   }
 
