@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "网络原语.h"
+#include "原语.h"
 #include "堆.h"
 #include "报错.h"
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "子进程原语.h"
+#include "原语.h"
 #include "堆.h"
 #include "报错.h"
 

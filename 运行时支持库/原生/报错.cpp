@@ -1,5 +1,6 @@
 // 致命错误、内部失败、未捕捉的异常与值打印。
 #include "报错.h"
+#include "原语.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "文件原语.h"
+#include "原语.h"
 #include "堆.h"
 #include "报错.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "文件原语.h"
+#include "原语.h"
 #include "启动.h"
 #include "堆.h"
 #include "报错.h"
