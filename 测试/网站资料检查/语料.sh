@@ -2,23 +2,20 @@
 # 语料库（规模 1）上的检查：临时目录里造出源码树，运行生成工具，再运行检查工具。错误行和最后的
 # 总数行必须与 语料.期望 逐字节相同（72 个悬空的站内链接：指南里的 Velk赋/… 和包系统里改写出来的
 # /指南/Velk赋/…，都指向 /指南/Velk赋/ 下不存在的页面），其余的行都是外部链接的 .md 被改成 .html
-# 的警告，退出码 1。找不到造树的脚本时跳过（状态 77）。
+# 的警告，退出码 1。源码树是仓库里的示例文档树（就是规模 1 的语料库），复制到临时目录里，
+# 不带它已经生成过的 网站/。
 #
-#   语料.sh 检查工具 生成工具 语料目录 期望文件
+#   语料.sh 检查工具 生成工具 示例文档树 期望文件
 set -u
 check="$1"
 generate="$2"
 corpus="$3"
 expected="$4"
-if [ ! -f "$corpus/make-tree.py" ]; then
-  echo "跳过：没有语料库（$corpus/make-tree.py）"
-  exit 77
-fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
 
-python3 "$corpus/make-tree.py" "$tmp/树" 1 >/dev/null || { echo "造树失败"; exit 1; }
+mkdir "$tmp/树" && cp -r "$corpus/文档" "$corpus/工具" "$tmp/树/" || { echo "复制源码树失败"; exit 1; }
 (cd "$tmp/树" && "$generate" >/dev/null) || { echo "生成失败"; exit 1; }
 (cd "$tmp/树" && "$check" >"$tmp/out" 2>"$tmp/err.raw")
 rc=$?
