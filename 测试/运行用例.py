@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-# 语言和库的测试程序共用的运行器：期望写在测试程序自己的注释行里。
+# 程序测试的运行器：期望写在测试文件的注释行里。语言和库的测试文件就是测试程序（.velk）本身；
+# 运行时的场景程序的用例在 测试/运行时/输出用例 里，一个表，只有这些指令行。
 #
 #   运行用例.py 程序 源文件 [用例]     运行一个测试，退出码 0 表示一致
 #   运行用例.py --列出 源文件…          每个测试一行 "源文件<TAB>用例<TAB>标签,…"（CMake 登记测试用）
@@ -12,9 +13,14 @@
 #   ; 期望错误：文本          标准错误的一行，同上
 #   ; 输入：文本              标准输入的一行（没有输入行时标准输入是 /dev/null）
 #   ; 选项：合并              标准错误并进标准输出（检查两者的先后），期望全写成 期望输出
-#   ; 选项：环境 变量=值      给程序设一个环境变量（值可以为空；VK_GC_INITIAL_HEAP_SIZE_MB 和
-#                             VK_TEST_CASE 由运行器设，不能写在这里）
+#   ; 选项：环境 变量=值      给程序设一个环境变量（值可以为空；VK_TEST_CASE 由运行器设，
+#                             VK_GC_INITIAL_HEAP_SIZE_MB 只能和 不换堆 一起设）
+#   ; 选项：参数 甲 乙…       程序的命令行参数（以空格分开）
 #   ; 选项：一次              只以默认的堆运行一次（很大的用例用；1 MB 的堆由 CI 的压力模式覆盖）
+#   ; 选项：不换堆            输出取决于堆的设置（运行时的配置场景）：只按用例自己的环境运行一次，
+#                             外面设的堆也不用，启动行就是期望的一部分；没有标签 编译代码
+#   ; 选项：虚存上限 KB       以 ulimit -v 限制虚存运行（制造分配失败）
+#   ; 选项：标签 名           CMake 给测试再加一个标签（例如 消毒器不可运行）
 #   ; 选项：回收压力跳过      CMake 给测试加上标签 回收压力跳过，回收压力构建（每一次调用前的检查都
 #                             回收）里不运行：存活数据或栈很大的用例（百万、千万个元素的列，十万个任务，
 #                             上百万层的递归，几千个随机对照）每次回收都要复制或扫描全部，一次调用一次
@@ -32,14 +38,18 @@
 # 环境变量 VK_TEST_CASE，程序按它选出要做的事。第一个 "; 用例：" 之前只能有 选项 和 输入，
 # 对每个用例都有效。
 #
+# 标签：编译代码（压力模式再运行它；不换堆 的除外），再加上 回收压力跳过 和 标签 选项给的。
+#
 # 运行：没有设 VK_GC_INITIAL_HEAP_SIZE_MB 时程序先以默认的堆运行，再以 1 MB 的堆（几乎每次调用都
 # 回收）运行一次，两次都必须与期望一致；外面设了它（CI 的压力模式、回收压力构建）就只以它运行一次。
 # 堆不是默认的 256 MB 时运行时在启动时往标准错误写一行 "Velk初始堆已设为 N.00 MB"：这一行只在
 # 这里处理——它必须是标准错误（合并时是标准输出）的第一行，比较之前去掉。别的运行时变量
 # （最大堆、栈、回收报告、VK_TEST_CASE）由用例决定，外面设的一律清除。当前目录不变。
+import copy
 import difflib
 import os
 import re
+import resource
 import shlex
 import subprocess
 import sys
@@ -71,7 +81,13 @@ class 测试:
         self.环境 = []
         self.合并 = False
         self.一次 = False
-        self.标签 = ["编译代码"]
+        self.不换堆 = False
+        self.参数 = []
+        self.虚存上限 = None
+        self.标签 = []  # 编译代码 之外的标签
+
+    def 标签们(self):
+        return ([] if self.不换堆 else ["编译代码"]) + self.标签
 
     def 内容(self, 流):
         return b"".join(行 + (b"\n" if 有换行 else b"") for 行, 有换行 in self.流[流])
@@ -111,16 +127,14 @@ def 读源文件(源文件):
         if 修饰们 and 键 not in 文本键:
             raise 格式错误(f"{位置}: {键} 不带修饰")
         if 键 == "用例":
-            if not re.fullmatch(r"[^\s/\\.;]+", 值):
-                raise 格式错误(f"{位置}: 用例名不能为空，也不能含空白、点、斜杠、分号")
+            if not re.fullmatch(r"[^\s/\\.;|]+", 值):
+                raise 格式错误(f"{位置}: 用例名不能为空，也不能含空白、点、斜杠、分号、竖线")
             if any(t.用例 == 值 for t in 测试们):
                 raise 格式错误(f"{位置}: 用例 {值} 重复")
             if 公共.退出码 is not None or 公共.流["输出"] or 公共.流["错误"]:
                 raise 格式错误(f"{位置}: 表程序的期望都写在各自的用例里")
-            当前 = 测试(源文件, 值)
-            当前.环境 = list(公共.环境)
-            当前.合并, 当前.一次, 当前.标签 = 公共.合并, 公共.一次, list(公共.标签)
-            当前.流["输入"] = list(公共.流["输入"])
+            当前 = copy.deepcopy(公共)
+            当前.用例 = 值
             测试们.append(当前)
         elif 键 == "期望退出码":
             if 当前.退出码 is not None:
@@ -145,9 +159,18 @@ def 读源文件(源文件):
             词们 = 值.split(" ", 1)
             if 词们[0] == "环境" and len(词们) == 2 and re.match(r"[^\s=]+=", 词们[1]):
                 名 = 词们[1].split("=", 1)[0]
-                if 名 in ("VK_GC_INITIAL_HEAP_SIZE_MB", "VK_TEST_CASE"):
+                if 名 == "VK_TEST_CASE":
                     raise 格式错误(f"{位置}: {名} 由运行器设置")
                 当前.环境.append(词们[1])
+            elif 词们[0] == "参数" and len(词们) == 2:
+                当前.参数 += 词们[1].split()
+            elif 词们[0] == "虚存上限" and len(词们) == 2 and re.fullmatch(r"[0-9]+", 词们[1]):
+                当前.虚存上限 = int(词们[1])
+            elif 词们[0] == "标签" and len(词们) == 2 and re.fullmatch(r"[^\s,;]+", 词们[1]):
+                if 词们[1] not in 当前.标签:
+                    当前.标签.append(词们[1])
+            elif 值 == "不换堆":
+                当前.不换堆 = True
             elif 值 == "合并":
                 当前.合并 = True
             elif 值 == "一次":
@@ -156,7 +179,8 @@ def 读源文件(源文件):
                 if "回收压力跳过" not in 当前.标签:
                     当前.标签.append("回收压力跳过")
             else:
-                raise 格式错误(f"{位置}: 不认识的选项 {值}（有 合并、一次、回收压力跳过、环境 变量=值）")
+                raise 格式错误(f"{位置}: 不认识的选项 {值}（有 合并、一次、不换堆、回收压力跳过、环境 变量=值、"
+                            "参数 …、虚存上限 KB、标签 名）")
         else:
             raise 格式错误(f"{位置}: 不认识的指令 {键}（有 期望退出码、期望输出、期望错误、输入、选项、用例）")
     if not 测试们:
@@ -167,6 +191,8 @@ def 读源文件(源文件):
             raise 格式错误(f"{名}: 没有 期望退出码")
         if t.合并 and t.流["错误"]:
             raise 格式错误(f"{名}: 合并 的输出全写成 期望输出")
+        if not t.不换堆 and any(项.startswith("VK_GC_INITIAL_HEAP_SIZE_MB=") for 项 in t.环境):
+            raise 格式错误(f"{名}: 堆由运行器设置；自己设 VK_GC_INITIAL_HEAP_SIZE_MB 的用例要写 选项：不换堆")
     return 测试们
 
 
@@ -211,7 +237,12 @@ def 运行一次(程序, t, 堆, 标题):
         出 = os.path.join(临时, "出")
         错 = os.path.join(临时, "错")
         with open(输入, "rb") as 入, open(出, "wb") as o, open(错, "wb") as e:
-            rc = subprocess.call([程序], stdin=入, stdout=o, stderr=subprocess.STDOUT if t.合并 else e, env=环境)
+            限制 = None
+            if t.虚存上限 is not None:
+                def 限制():
+                    resource.setrlimit(resource.RLIMIT_AS, (t.虚存上限 * 1024, t.虚存上限 * 1024))
+            rc = subprocess.call([程序] + t.参数, stdin=入, stdout=o, stderr=subprocess.STDOUT if t.合并 else e,
+                                 env=环境, preexec_fn=限制)
         with open(出, "rb") as f:
             输出 = f.read()
         with open(错, "rb") as f:
@@ -237,7 +268,9 @@ def 运行一次(程序, t, 堆, 标题):
     if not 一致:
         重现 = [f"{k}={shlex.quote(v)}" for k, v in sorted(环境.items())
               if k in 清除的变量 or any(项.startswith(k + "=") for 项 in t.环境)]
-        重现.append(shlex.quote(程序))
+        if t.虚存上限 is not None:
+            重现.insert(0, f"ulimit -v {t.虚存上限};")
+        重现 += [shlex.quote(程序)] + [shlex.quote(a) for a in t.参数]
         if t.流["输入"]:
             重现.append("< 输入")
         print(f"不一致（{标题}）：{t.源文件}" + (f" 的用例 {t.用例}" if t.用例 else ""))
@@ -250,7 +283,7 @@ def 主(参数):
     if 参数[:1] == ["--列出"]:
         for 源文件 in 参数[1:]:
             for t in 读源文件(源文件):
-                print(f"{源文件}\t{t.用例 or ''}\t{','.join(t.标签)}")
+                print(f"{源文件}\t{t.用例 or ''}\t{','.join(t.标签们())}")
         return 0
     if len(参数) not in (2, 3):
         print("用法：运行用例.py 程序 源文件 [用例] | 运行用例.py --列出 源文件…")
@@ -263,7 +296,9 @@ def 主(参数):
         return 2
     t = 找到[0]
     外面的堆 = os.environ.get("VK_GC_INITIAL_HEAP_SIZE_MB")
-    if 外面的堆:
+    if t.不换堆:
+        运行 = [(None, "用例自己的堆")]
+    elif 外面的堆:
         运行 = [(外面的堆, f"外面设的 {外面的堆} MB 堆")]
     else:
         运行 = [(None, "默认堆")] + ([] if t.一次 else [("1", "1 MB 堆")])
