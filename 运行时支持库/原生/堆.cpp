@@ -311,7 +311,7 @@ struct 回收区 {
 inline uint64_t 对象槽位数(通用值 v) {
   switch (取种类(v)) {
     case 种类_元组: return 取计数(v);
-    case 种类_堆字节串: return (static_cast<uint64_t>(取计数(v)) + 15) / 16 + 1;
+    case 种类_堆字节串: return 字节串对象槽位数(取计数(v));
     case 种类_构造器: return 取字段数(v);
     default: 报错并中止("获取堆对象占用块数：参数不是堆指针");
   }
@@ -380,7 +380,7 @@ void 复制对象(通用值* 单元, 通用值 v, const 回收区& 区, 通用�
     新址 = 自由;
   }
   单元->载荷 = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(新址));
-  单元->标签 = v.标签 & 0x0000FFFFFFFF0F0Full;
+  单元->标签 = 清保留位(v.标签);
 }
 
 }  // namespace

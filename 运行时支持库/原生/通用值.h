@@ -39,8 +39,14 @@ inline constexpr uint64_t 种类_堆字节串 = 10;
 inline constexpr uint64_t 种类_字节串头 = 11;
 inline constexpr uint64_t 种类_构造器 = 13;
 
+// 计数占 32 位：元组的元素数、数组值的长度最多这么多。
+inline constexpr uint64_t 计数上限 = 0xFFFFFFFFu;
 // 字节串的字节数上限（计数是字节数加一，须放得进 32 位）。
-inline constexpr uint64_t 字节串长度上限 = 0xFFFFFFFEu;
+inline constexpr uint64_t 字节串长度上限 = 计数上限 - 1;
+// 标签字里有意义的位：种类（0–3）、字段数（8–11）、计数（16–47）；其余是保留位。
+inline constexpr uint64_t 标签有效位 = 0x0000FFFFFFFF0F0Full;
+// 去掉保留位的标签字：回收器改写指向复制过的对象的值时用。
+inline constexpr uint64_t 清保留位(uint64_t 标签) { return 标签 & 标签有效位; }
 
 // ---- 读标签字 -------------------------------------------------------------
 
