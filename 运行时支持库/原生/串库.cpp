@@ -19,12 +19,14 @@
 #include <vector>
 
 #include "原语.h"
+#include "原语内部.h"
 #include "串内部.h"
 #include "列内部.h"
 #include "字节查找.h"
 #include "堆.h"
 #include "报错.h"
 
+using namespace 原语内部;
 using namespace 串内部;
 using namespace 列内部;
 

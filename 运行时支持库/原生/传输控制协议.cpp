@@ -12,15 +12,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "原语.h"
+#include "原语内部.h"
 #include "堆.h"
 #include "报错.h"
 
-namespace {
+using namespace 原语内部;
 
-constexpr int64_t 整数上限 = 2147483647;
+namespace {
 
 // 向对端已关闭的套接字写入不能产生 SIGPIPE（它会结束整个进程），只能得到 EPIPE：有 MSG_NOSIGNAL
 // 的系统每次 send 都带它；没有它的系统靠每个套接字上的 SO_NOSIGPIPE（见 设置套接字选项）。
@@ -33,26 +35,8 @@ constexpr int 发送标志 = 0;
 #error "没有 MSG_NOSIGNAL 也没有 SO_NOSIGPIPE：向已关闭的对端写入会产生 SIGPIPE"
 #endif
 
-通用值 结果(int64_t 状态, 通用值 值) {
-  通用值* 对 = 分配槽位(2);
-  对[0] = 原语整数值(状态);
-  对[1] = 值;
-  return 元组值(对, 2);
-}
+通用值 结果(int64_t 状态, 通用值 值) { return 二元组(原语整数值(状态), 值); }
 通用值 整数结果(int64_t 状态, int64_t 值) { return 结果(状态, 原语整数值(值)); }
-
-int64_t 整数参数(通用值 v, const char* 消息) {
-  if (!是整数(v)) 报错并中止(消息);
-  return 取整数(v);
-}
-
-// 描述符参数：必须是整数。放不进 int 的数不是描述符：按 EBADF 处理，不做系统调用。
-bool 取描述符(通用值 v, const char* 消息, int* fd) {
-  int64_t n = 整数参数(v, 消息);
-  if (n < 0 || n > 整数上限) return false;
-  *fd = static_cast<int>(n);
-  return true;
-}
 
 // 串参数里的零字节：主机名以零结尾交给解析器，含零字节的名字不指任何主机，按 EINVAL 拒绝。
 bool 含零字节(通用值 串) {
@@ -74,8 +58,14 @@ int 设置套接字选项(int fd) {
   return 0;
 }
 
-// 解析主机与端口；返回 0 或解析器的错误码。
-int 解析(const char* 节点, int64_t 端口, bool 被动, addrinfo** 列表) {
+// 解析器给的地址列表：离开原语时释放。
+struct 释放地址列表 {
+  void operator()(addrinfo* p) const noexcept { ::freeaddrinfo(p); }
+};
+using 地址列表 = std::unique_ptr<addrinfo, 释放地址列表>;
+
+// 解析主机与端口；返回 0 或解析器的错误码（这时列表为空）。
+int 解析(const char* 节点, int64_t 端口, bool 被动, 地址列表* 列表) {
   char 端口文本[6];
   std::snprintf(端口文本, sizeof 端口文本, "%d", static_cast<int>(端口));
   addrinfo 提示;
@@ -84,38 +74,34 @@ int 解析(const char* 节点, int64_t 端口, bool 被动, addrinfo** 列表) {
   提示.ai_socktype = SOCK_STREAM;
   提示.ai_protocol = IPPROTO_TCP;
   提示.ai_flags = 被动 ? AI_PASSIVE : 0;
-  *列表 = nullptr;
-  return ::getaddrinfo(节点, 端口文本, &提示, 列表);
+  addrinfo* 结果 = nullptr;
+  int 码 = ::getaddrinfo(节点, 端口文本, &提示, &结果);
+  列表->reset(码 == 0 ? 结果 : nullptr);
+  return 码;
 }
 
 // 读取的共用部分：字节串为真时值是字节串（没有数据时是新的空字节串），否则是串（静态空串）。
 通用值 读(通用值 套接字, 通用值 n值, bool 字节串, const char* 名字消息, const char* 数消息) {
-  int64_t n = 整数参数(n值, 数消息);
+  int64_t n = 读整数(n值, 数消息);
   auto 空 = [&] { return 字节串 ? 新建堆字节串("", 0) : 静态串(""); };
   int fd = -1;
-  bool 有效 = 取描述符(套接字, 名字消息, &fd);
-  // 读取串的界是 4294967295，字节串的是 2^32；负的 n 也不是字节数。
-  int64_t 界 = 字节串 ? 4294967296ll : 4294967295ll;
-  if (n < 0 || n >= 界) return 结果(-EINVAL, 空());
+  bool 有效 = 读描述符(套接字, 名字消息, &fd);
+  // 读取串的界是 字节串长度上限（4294967294），字节串的是 计数上限（4294967295）；负的 n 也不是字节数。
+  uint64_t 界 = 字节串 ? 计数上限 : 字节串长度上限;
+  if (n < 0 || static_cast<uint64_t>(n) > 界) return 结果(-EINVAL, 空());
   if (n == 0) return 结果(0, 空());
   if (!有效) return 结果(-EBADF, 空());
-  char* 缓冲 = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
+  系统缓冲<char> 缓冲 = 分配系统缓冲<char>(static_cast<size_t>(n));
   if (缓冲 == nullptr) return 结果(-ENOMEM, 空());
   ssize_t 收到;
   do {
-    收到 = ::recv(fd, 缓冲, static_cast<size_t>(n), 0);
+    收到 = ::recv(fd, 缓冲.get(), static_cast<size_t>(n), 0);
   } while (收到 < 0 && errno == EINTR);
   if (收到 > 0) {
-    if (static_cast<uint64_t>(收到) > 字节串长度上限) {
-      std::free(缓冲);
-      报错并中止("字节串长度超过运行时上限");
-    }
-    通用值 串 = 新建堆字节串(缓冲, static_cast<uint64_t>(收到));
-    std::free(缓冲);
-    return 结果(0, 串);
+    检查字节串长度(static_cast<uint64_t>(收到));
+    return 结果(0, 新建堆字节串(缓冲.get(), static_cast<uint64_t>(收到)));
   }
   int e = errno;
-  std::free(缓冲);
   if (收到 == 0) return 结果(2, 空());
   if (e == EAGAIN || e == EWOULDBLOCK) return 结果(1, 空());
   return 结果(-e, 空());
@@ -124,9 +110,9 @@ int 解析(const char* 节点, int64_t 端口, bool 被动, addrinfo** 列表) {
 通用值 写(通用值 套接字, 通用值 串, 通用值 起始值, const char* 套接字消息, const char* 串消息,
         const char* 起始消息) {
   int fd = -1;
-  bool 有效 = 取描述符(套接字, 套接字消息, &fd);
-  if (!是字节串(串)) 报错并中止(串消息);
-  int64_t 起始 = 整数参数(起始值, 起始消息);
+  bool 有效 = 读描述符(套接字, 套接字消息, &fd);
+  读串字节(串, 串消息);
+  int64_t 起始 = 读整数(起始值, 起始消息);
   int64_t 长度 = static_cast<int64_t>(字节串长度(串));
   if (起始 < 0 || 起始 > 长度) return 整数结果(-EINVAL, 0);
   if (起始 == 长度) return 整数结果(0, 0);
@@ -160,18 +146,18 @@ static int 新建非阻塞套接字(const addrinfo* 项, int* 最后错误) {
 }
 
 通用值 Velk_传输控制协议_监听(通用值 主机, 通用值 端口值, 通用值 积压值) {
-  if (!是字节串(主机)) 报错并中止("传输控制协议监听：主机不是字符串");
-  int64_t 端口 = 整数参数(端口值, "传输控制协议监听：端口不是整数");
-  int64_t 积压 = 整数参数(积压值, "传输控制协议监听：积压数不是整数");
-  if (积压 < 0 || 积压 > 整数上限 || 端口 < 0 || 端口 >= 65536 || 含零字节(主机)) {
+  读串字节(主机, "传输控制协议监听：主机不是字符串");
+  int64_t 端口 = 读整数(端口值, "传输控制协议监听：端口不是整数");
+  int64_t 积压 = 读整数(积压值, "传输控制协议监听：积压数不是整数");
+  if (积压 < 0 || 积压 > 系统整数上限 || 端口 < 0 || 端口 >= 65536 || 含零字节(主机)) {
     return 整数结果(-EINVAL, -1);
   }
-  addrinfo* 列表 = nullptr;
+  地址列表 列表;
   const char* 节点 = 字节串长度(主机) == 0 ? nullptr : 字节串字节(主机);
   int 码 = 解析(节点, 端口, true, &列表);
   if (码 != 0) return 整数结果(static_cast<int64_t>(码) - 20000, -1);
   int 最后错误 = EADDRNOTAVAIL;
-  for (addrinfo* 项 = 列表; 项 != nullptr; 项 = 项->ai_next) {
+  for (addrinfo* 项 = 列表.get(); 项 != nullptr; 项 = 项->ai_next) {
     int fd = 新建非阻塞套接字(项, &最后错误);
     if (fd < 0) continue;
     int 一 = 1;
@@ -181,45 +167,36 @@ static int 新建非阻塞套接字(const addrinfo* 项, int* 最后错误) {
       ::close(fd);
       continue;
     }
-    ::freeaddrinfo(列表);
     return 整数结果(0, fd);
   }
-  if (列表 != nullptr) ::freeaddrinfo(列表);
   return 整数结果(-最后错误, -1);
 }
 
 通用值 Velk_传输控制协议_开始连接(通用值 主机, 通用值 端口值) {
-  if (!是字节串(主机)) 报错并中止("传输控制协议开始连接：主机不是字符串");
-  int64_t 端口 = 整数参数(端口值, "传输控制协议开始连接：端口不是整数");
+  读串字节(主机, "传输控制协议开始连接：主机不是字符串");
+  int64_t 端口 = 读整数(端口值, "传输控制协议开始连接：端口不是整数");
   if (字节串长度(主机) == 0 || 端口 < 0 || 端口 >= 65536 || 含零字节(主机)) {
     return 整数结果(-EINVAL, -1);
   }
-  addrinfo* 列表 = nullptr;
+  地址列表 列表;
   int 码 = 解析(字节串字节(主机), 端口, false, &列表);
   if (码 != 0) return 整数结果(static_cast<int64_t>(码) - 20000, -1);
   int 最后错误 = ECONNREFUSED;
-  for (addrinfo* 项 = 列表; 项 != nullptr; 项 = 项->ai_next) {
+  for (addrinfo* 项 = 列表.get(); 项 != nullptr; 项 = 项->ai_next) {
     int fd = 新建非阻塞套接字(项, &最后错误);
     if (fd < 0) continue;
-    if (::connect(fd, 项->ai_addr, 项->ai_addrlen) == 0) {
-      ::freeaddrinfo(列表);
-      return 整数结果(0, fd);
-    }
+    if (::connect(fd, 项->ai_addr, 项->ai_addrlen) == 0) return 整数结果(0, fd);
     int e = errno;
-    if (e == EINPROGRESS || e == EALREADY || e == EINTR) {
-      ::freeaddrinfo(列表);
-      return 整数结果(1, fd);
-    }
+    if (e == EINPROGRESS || e == EALREADY || e == EINTR) return 整数结果(1, fd);
     最后错误 = e;
     ::close(fd);
   }
-  if (列表 != nullptr) ::freeaddrinfo(列表);
   return 整数结果(-最后错误, -1);
 }
 
 通用值 Velk_传输控制协议_完成连接(通用值 套接字) {
   int fd = -1;
-  if (!取描述符(套接字, "传输控制协议完成连接：连接不是整数", &fd)) return 结果(-EBADF, 套接字);
+  if (!读描述符(套接字, "传输控制协议完成连接：连接不是整数", &fd)) return 结果(-EBADF, 套接字);
   int 挂起 = 0;
   socklen_t 长 = sizeof 挂起;
   if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &挂起, &长) < 0) return 整数结果(-errno, fd);
@@ -229,7 +206,7 @@ static int 新建非阻塞套接字(const addrinfo* 项, int* 最后错误) {
 
 通用值 Velk_传输控制协议_接受(通用值 套接字) {
   int fd = -1;
-  if (!取描述符(套接字, "传输控制协议接受：连接不是整数", &fd)) return 整数结果(-EBADF, -1);
+  if (!读描述符(套接字, "传输控制协议接受：连接不是整数", &fd)) return 整数结果(-EBADF, -1);
   int 新 = -1;
   do {
     新 = ::accept(fd, nullptr, nullptr);
@@ -267,14 +244,14 @@ static int 新建非阻塞套接字(const addrinfo* 项, int* 最后错误) {
 
 通用值 Velk_传输控制协议_等待(通用值 套接字, 通用值 关注值, 通用值 限时值) {
   int fd = -1;
-  bool 有效 = 取描述符(套接字, "传输控制协议等待：连接不是整数", &fd);
-  int64_t 关注 = 整数参数(关注值, "传输控制协议等待：关注不是整数");
-  int64_t 限时 = 整数参数(限时值, "传输控制协议等待：限时不是整数");
-  if (关注 < 1 || 关注 > 3 || 限时 < -1 || 限时 > 整数上限) return 整数结果(-EINVAL, 0);
+  bool 有效 = 读描述符(套接字, "传输控制协议等待：连接不是整数", &fd);
+  int64_t 关注 = 读整数(关注值, "传输控制协议等待：关注不是整数");
+  int64_t 限时 = 读整数(限时值, "传输控制协议等待：限时不是整数");
+  if (关注 < 1 || 关注 > 3 || 限时 < -1 || 限时 > 系统整数上限) return 整数结果(-EINVAL, 0);
   if (!有效) return 整数结果(-EBADF, 0);
   pollfd 项;
   项.fd = fd;
-  项.events = static_cast<short>(((关注 & 1) ? POLLIN : 0) | ((关注 & 2) ? POLLOUT : 0));
+  项.events = 关注的事件(关注);
   项.revents = 0;
   int 个数;
   do {
@@ -282,18 +259,14 @@ static int 新建非阻塞套接字(const addrinfo* 项, int* 最后错误) {
   } while (个数 < 0 && errno == EINTR);
   if (个数 < 0) return 整数结果(-errno, 0);
   if (个数 == 0) return 整数结果(0, 0);
+  // 无效的描述符不是事件：POLLNVAL 在这里是 EBADF，事件位里的 4 只剩 POLLERR。
   if (项.revents & POLLNVAL) return 整数结果(-EBADF, 0);
-  int64_t 位 = 0;
-  if (项.revents & (POLLIN | POLLPRI)) 位 |= 1;
-  if (项.revents & POLLOUT) 位 |= 2;
-  if (项.revents & POLLERR) 位 |= 4;
-  if (项.revents & POLLHUP) 位 |= 8;
-  return 整数结果(0, 位);
+  return 整数结果(0, 事件位(项.revents));
 }
 
 通用值 Velk_传输控制协议_获取本地端口(通用值 套接字) {
   int fd = -1;
-  if (!取描述符(套接字, "传输控制协议获取本地端口：连接不是整数", &fd)) return 整数结果(-EBADF, -1);
+  if (!读描述符(套接字, "传输控制协议获取本地端口：连接不是整数", &fd)) return 整数结果(-EBADF, -1);
   alignas(sockaddr_storage) unsigned char 地址[128];
   std::memset(地址, 0, sizeof 地址);
   socklen_t 长 = sizeof 地址;
@@ -306,7 +279,7 @@ static int 新建非阻塞套接字(const addrinfo* 项, int* 最后错误) {
 
 通用值 Velk_传输控制协议_设置无延迟(通用值 套接字, 通用值 开) {
   int fd = -1;
-  if (!取描述符(套接字, "传输控制协议设置无延迟：连接不是整数", &fd)) return 结果(-EBADF, 空值());
+  if (!读描述符(套接字, "传输控制协议设置无延迟：连接不是整数", &fd)) return 结果(-EBADF, 空值());
   int 值 = 取爻(开) ? 1 : 0;
   if (::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &值, sizeof 值) < 0) return 结果(-errno, 空值());
   return 结果(0, 空值());
@@ -314,20 +287,20 @@ static int 新建非阻塞套接字(const addrinfo* 项, int* 最后错误) {
 
 通用值 Velk_传输控制协议_关闭写入(通用值 套接字) {
   int fd = -1;
-  if (!取描述符(套接字, "传输控制协议关闭写入：连接不是整数", &fd)) return 结果(-EBADF, 空值());
+  if (!读描述符(套接字, "传输控制协议关闭写入：连接不是整数", &fd)) return 结果(-EBADF, 空值());
   if (::shutdown(fd, SHUT_WR) < 0) return 结果(-errno, 空值());
   return 结果(0, 空值());
 }
 
 通用值 Velk_传输控制协议_关闭(通用值 套接字) {
   int fd = -1;
-  if (!取描述符(套接字, "传输控制协议关闭：连接不是整数", &fd)) return 结果(-EBADF, 空值());
+  if (!读描述符(套接字, "传输控制协议关闭：连接不是整数", &fd)) return 结果(-EBADF, 空值());
   if (::close(fd) < 0) return 结果(-errno, 空值());
   return 结果(0, 空值());
 }
 
 通用值 Velk_传输控制协议_错误消息(通用值 状态值) {
-  int64_t 状态 = 整数参数(状态值, "传输控制协议错误消息：状态不是整数");
+  int64_t 状态 = 读整数(状态值, "传输控制协议错误消息：状态不是整数");
   const char* 文本 = nullptr;
   uint64_t 偏移 = static_cast<uint64_t>(状态) + 20100u;
   if (偏移 <= 200) {
@@ -335,11 +308,11 @@ static int 新建非阻塞套接字(const addrinfo* 项, int* 最后错误) {
   } else {
     // 绝对值放不进 31 位（含最小整数，它没有绝对值）时按 EINVAL 说明。
     int64_t 绝对 = EINVAL;
-    if (状态 >= -整数上限 && 状态 <= 整数上限) 绝对 = 状态 < 0 ? -状态 : 状态;
+    if (状态 >= -系统整数上限 && 状态 <= 系统整数上限) 绝对 = 状态 < 0 ? -状态 : 状态;
     文本 = std::strerror(static_cast<int>(绝对));
   }
   if (文本 == nullptr || *文本 == 0) 文本 = "未知传输控制协议错误";
   uint64_t 长 = std::strlen(文本);
-  if (长 > 字节串长度上限) 报错并中止("字节串长度超过运行时上限");
+  检查字节串长度(长);
   return 新建堆字节串(文本, 长);
 }

@@ -2,12 +2,13 @@
 #include <cstdint>
 
 #include "原语.h"
+#include "原语内部.h"
 #include "字节查找.h"
 #include "串内部.h"
 #include "堆.h"
 #include "报错.h"
 
-using namespace 串内部;
+using namespace 原语内部;
 
 通用值 Velk_字节序数查找(通用值 针, 通用值 草堆, 通用值 起点) {
   串视图 p = 读串(针, "字节序数查找：参数不是字符串");

@@ -5,13 +5,13 @@
 // 0 及元组计数的上限比较，越界时以致命错误停止：宁可停下，也绝不读写数组之外的内存，
 // 或者让负的长度把分配指针往回拨。
 #include "原语.h"
+#include "原语内部.h"
 #include "堆.h"
 #include "报错.h"
 
-namespace {
+using namespace 原语内部;
 
-// 元组计数占标签字的 32 位。
-constexpr int64_t 数组长度上限 = 0xFFFFFFFFll;
+namespace {
 
 // 引用是至少有一个元素的元组。
 通用值* 引用单元(通用值 引用, const char* 消息) {
@@ -20,10 +20,10 @@ constexpr int64_t 数组长度上限 = 0xFFFFFFFFll;
 }
 
 uint32_t 检查长度(通用值 长度) {
-  if (!是整数(长度)) 报错并中止("新建引用数组：长度不是整数");
-  int64_t n = 取整数(长度);
+  int64_t n = 读整数(长度, "新建引用数组：长度不是整数");
   if (n < 0) 报错并中止("新建引用数组：长度不能为负数");
-  if (n > 数组长度上限) 报错并中止("新建引用数组：长度超过运行时上限");
+  // 元组计数占标签字的 32 位。
+  检查计数(static_cast<uint64_t>(n), "新建引用数组：长度超过运行时上限");
   return static_cast<uint32_t>(n);
 }
 

@@ -20,7 +20,10 @@
 #include <cstring>
 
 #include "原语.h"
+#include "原语内部.h"
 #include "报错.h"
+
+using namespace 原语内部;
 
 namespace {
 
@@ -160,51 +163,36 @@ bool 系统转拼音(const char* 文本, int 首字母, 通用值* 结果) {
 
   // 先按四倍加余量试；放不下时 ICU 报出需要的长度，按它从头再做一次。
   int32_t 容量 = 单元数 * 4 + 16;
-  UChar* 缓冲 = nullptr;
+  系统缓冲<UChar> 缓冲;
   int32_t 长 = 0;
   for (int 次 = 0;; ++次) {
-    缓冲 = static_cast<UChar*>(std::malloc(static_cast<size_t>(容量) * sizeof(UChar)));
+    缓冲 = 分配系统缓冲<UChar>(static_cast<size_t>(容量));
     if (缓冲 == nullptr) return false;
     e = U_ZERO_ERROR;
-    框架->从UTF8(缓冲, 容量, &长, 文本, 源长, &e);
+    框架->从UTF8(缓冲.get(), 容量, &长, 文本, 源长, &e);
     if (失败(e)) break;
     int32_t 界限 = 长;
-    框架->转写(框架->转写器, 缓冲, &长, 容量, 0, &界限, &e);
+    框架->转写(框架->转写器, 缓冲.get(), &长, 容量, 0, &界限, &e);
     if (e == U_BUFFER_OVERFLOW_ERROR && 次 == 0 && 长 > 容量 && 长 < INT32_MAX - 16) {
-      std::free(缓冲);
       容量 = 长 + 16;
       continue;
     }
     break;
   }
-  if (失败(e)) {
-    std::free(缓冲);
-    return false;
-  }
+  if (失败(e)) return false;
 
   int32_t 拉丁长 = 0;
   e = U_ZERO_ERROR;
-  框架->到UTF8(nullptr, 0, &拉丁长, 缓冲, 长, &e);
-  if (失败(e) && e != U_BUFFER_OVERFLOW_ERROR) {
-    std::free(缓冲);
-    return false;
-  }
-  char* 拉丁 = static_cast<char*>(std::malloc(static_cast<size_t>(拉丁长) + 1));
-  if (拉丁 == nullptr) {
-    std::free(缓冲);
-    return false;
-  }
+  框架->到UTF8(nullptr, 0, &拉丁长, 缓冲.get(), 长, &e);
+  if (失败(e) && e != U_BUFFER_OVERFLOW_ERROR) return false;
+  系统缓冲<char> 拉丁 = 分配系统缓冲<char>(static_cast<size_t>(拉丁长) + 1);
+  if (拉丁 == nullptr) return false;
   e = U_ZERO_ERROR;
-  框架->到UTF8(拉丁, 拉丁长 + 1, &拉丁长, 缓冲, 长, &e);
-  std::free(缓冲);
-  if (失败(e)) {
-    std::free(拉丁);
-    return false;
-  }
+  框架->到UTF8(拉丁.get(), 拉丁长 + 1, &拉丁长, 缓冲.get(), 长, &e);
+  if (失败(e)) return false;
 
-  uint64_t 留下 = 过滤拉丁文本(拉丁, static_cast<uint64_t>(拉丁长), 拉丁, 首字母);
-  *结果 = 新建串(拉丁, 留下);
-  std::free(拉丁);
+  uint64_t 留下 = 过滤拉丁文本(拉丁.get(), static_cast<uint64_t>(拉丁长), 拉丁.get(), 首字母);
+  *结果 = 新建串(拉丁.get(), 留下);
   return true;
 }
 
@@ -214,7 +202,7 @@ bool 系统转拼音(const char* 文本, int 首字母, 通用值* 结果) {
 // 两种模式结果相同。
 通用值 后备转拼音(const char* 文本) {
   size_t n = std::strlen(文本);
-  char* 出 = static_cast<char*>(std::malloc(n + 1));
+  系统缓冲<char> 出 = 分配系统缓冲<char>(n + 1);
   if (出 == nullptr) 报错并中止("无法为拉丁拼写分配内存");
   uint64_t j = 0;
   for (size_t k = 0; k < n;) {
@@ -227,18 +215,7 @@ bool 系统转拼音(const char* 文本, int 首字母, 通用值* 结果) {
     size_t 跳 = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
     k += 跳;  // 越过 n 时循环结束：只读 k < n 处的字节
   }
-  通用值 结果 = 新建串(出, j);
-  std::free(出);
-  return 结果;
-}
-
-const char* 读文本(通用值 v, const char* 消息) {
-  if (!是字节串(v)) 报错并中止(消息);
-  if (v.载荷 == 0) {
-    if (字节串长度(v) != 0) 报错并中止(消息);
-    return "";
-  }
-  return 字节串字节(v);
+  return 新建串(出.get(), j);
 }
 
 }  // namespace
@@ -252,9 +229,9 @@ bool 拼音系统转写可用() { return 系统转写服务() != nullptr; }
 }
 
 通用值 Velk_字符串转无调拼音(通用值 串) {
-  return 拼写转Velk值(读文本(串, "字符串转无调拼音：参数不是字符串"), 0);
+  return 拼写转Velk值(读串(串, "字符串转无调拼音：参数不是字符串").字节, 0);
 }
 
 通用值 Velk_字符串转拼音首字母(通用值 串) {
-  return 拼写转Velk值(读文本(串, "字符串转拼音首字母：参数不是字符串"), 1);
+  return 拼写转Velk值(读串(串, "字符串转拼音首字母：参数不是字符串").字节, 1);
 }

@@ -9,8 +9,11 @@
 #include <cstring>
 
 #include "原语.h"
+#include "原语内部.h"
 #include "堆.h"
 #include "报错.h"
+
+using namespace 原语内部;
 
 bool 已进入原始输入模式 = false;
 struct termios 原终端设置;
@@ -22,11 +25,6 @@ bool 已登记恢复函数 = false;
 // 转义序列最多收集的字节数，以及等后续字节的时间（毫秒）。
 constexpr size_t 按键字节上限 = 16;
 constexpr int 转义序列等待毫秒 = 5;
-
-const char* 文本字节(通用值 文本, const char* 消息) {
-  if (!是字节串(文本)) 报错并中止(消息);
-  return 字节串字节(文本);
-}
 
 // 控制台写入失败就停止："写入标准输出失败： " 或 "写入标准错误失败： " 加系统的错误文本，
 // 状态 1。输出丢了（磁盘满的文件、坏的描述符、读端已关闭的管道……）不能当作成功：程序要是照常
@@ -45,7 +43,7 @@ const char* 文本字节(通用值 文本, const char* 消息) {
 // 写到第一个零字节为止（通常就是结尾的零字节），立即刷新，使两条流按程序顺序出现。
 // 写或刷新报错、或者流已经记下了写错误，都是写入失败。
 void 写出(std::FILE* 流, 通用值 文本, bool 换行, const char* 消息) {
-  const char* 字节 = 文本字节(文本, 消息);
+  const char* 字节 = 读串字节(文本, 消息);
   errno = 0;
   bool 失败 = std::fputs(字节, 流) == EOF || (换行 && std::fputc('\n', 流) == EOF);
   int 错误 = 失败 ? errno : 0;
@@ -56,12 +54,10 @@ void 写出(std::FILE* 流, 通用值 文本, bool 换行, const char* 消息) {
   if (失败 || std::ferror(流) != 0) 写出失败(流, 错误);
 }
 
+// (成功爻, 字节的新堆串)：串先分配，二元组在它之后。
 通用值 读取结果(bool 成功, const char* 字节, uint64_t n) {
   通用值 串 = 新建堆字节串(字节, n);
-  通用值* 对 = 分配槽位(2);
-  对[0] = 爻值(成功);
-  对[1] = 串;
-  return 元组值(对, 2);
+  return 二元组(爻值(成功), 串);
 }
 
 通用值 读取失败() { return 读取结果(false, "", 0); }
@@ -104,21 +100,14 @@ size_t 后续字节数(unsigned char b) {
   char* 行 = nullptr;
   size_t 容量 = 0;
   ssize_t 读到 = ::getline(&行, &容量, stdin);
-  if (读到 < 0) {
-    std::free(行);
-    return 读取失败();
-  }
+  系统缓冲<char> 行缓冲(行);  // getline 取来的缓冲区，读不到时也可能有
+  if (读到 < 0) return 读取失败();
   size_t n = static_cast<size_t>(读到);
   if (n > 0 && 行[n - 1] == '\n') --n;
   // 没有换行的最后一行也去掉结尾的 "\r"。
   if (n > 0 && 行[n - 1] == '\r') --n;
-  if (n > 字节串长度上限) {
-    std::free(行);
-    报错并中止("字节串长度超过运行时上限");
-  }
-  通用值 结果 = 读取结果(true, 行, n);
-  std::free(行);
-  return 结果;
+  检查字节串长度(n);
+  return 读取结果(true, 行, n);
 }
 
 通用值 Velk_标准输入是终端(通用值) { return 爻值(::isatty(0) == 1); }

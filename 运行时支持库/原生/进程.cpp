@@ -5,42 +5,37 @@
 #include <ctime>
 
 #include "原语.h"
+#include "原语内部.h"
 #include "启动.h"
 #include "堆.h"
 #include "报错.h"
+
+using namespace 原语内部;
 
 namespace {
 
 // ctime 的文本是 26 字节（24 个字符、换行、结尾零字节）。
 constexpr size_t 时间文本缓冲区字节数 = 26;
 
-通用值 二元组(通用值 甲, 通用值 乙) {
-  通用值* 对 = 分配槽位(2);
-  对[0] = 甲;
-  对[1] = 乙;
-  return 元组值(对, 2);
-}
-
 通用值 空串() { return 新建堆字节串("", 0); }
 
 // 进程自己的参数内存里的一个参数，作为静态串（不复制）。
 通用值 参数串(const char* 参数) {
   size_t n = std::strlen(参数);
-  if (n > 字节串长度上限) 报错并中止("字节串长度超过运行时上限");
+  检查字节串长度(n);
   return 静态字节串值(参数, static_cast<uint32_t>(n));
 }
 
 }  // namespace
 
 通用值 Velk_退出进程(通用值 状态) {
-  if (!是整数(状态)) 报错并中止("退出进程：状态不是整数");
+  int64_t n = 读整数(状态, "退出进程：状态不是整数");
   // exit 刷新标准流并运行退出处理函数（比如恢复终端设置）；系统只保留状态的低 8 位。
-  std::exit(static_cast<int>(取整数(状态) & 0xFF));
+  std::exit(static_cast<int>(n & 0xFF));
 }
 
 通用值 Velk_获取环境变量(通用值 名字) {
-  if (!是字节串(名字)) 报错并中止("获取环境变量：名字不是字符串");
-  const char* 文本 = 字节串字节(名字);
+  const char* 文本 = 读串字节(名字, "获取环境变量：名字不是字符串");
   uint64_t n = 字节串长度(名字);
   // 环境里的一项是 "名字=值"：名字为空、含 "=" 或含零字节时，getenv 会找到另一个变量
   // （"PATH=/usr" 在 PATH 以 "/usr=" 开头时匹配，"HOME\0x" 匹配 HOME）。这样的名字不指任何
@@ -73,21 +68,19 @@ constexpr size_t 时间文本缓冲区字节数 = 26;
 }
 
 通用值 Velk_格式化当前本地日期时间(通用值 格式) {
-  if (!是字节串(格式)) 报错并中止("格式化当前本地日期时间：格式不是字符串");
+  const char* 格式文本 = 读串字节(格式, "格式化当前本地日期时间：格式不是字符串");
   // 缓冲区是格式字节数的两倍（含结尾零字节）。strftime 从不写过缓冲区；结果放不下时
   // 它返回 0，这里（和空格式一样）得空串。格式读到第一个零字节为止。
   uint64_t 容量 = 2 * 字节串长度(格式);
   if (容量 == 0) return 空串();
-  char* 缓冲 = static_cast<char*>(std::malloc(容量));
+  系统缓冲<char> 缓冲 = 分配系统缓冲<char>(容量);
   if (缓冲 == nullptr) 报错并中止("格式化当前本地日期时间时无法分配内存");
   std::time_t 现在 = std::time(nullptr);
   // localtime_r 不必重读时区设置（localtime 会）：先 tzset，结果和 localtime 一样跟随 TZ。
   ::tzset();
   struct tm 本地;
-  size_t n = ::localtime_r(&现在, &本地) == nullptr ? 0 : std::strftime(缓冲, 容量, 字节串字节(格式), &本地);
-  通用值 结果 = 新建堆字节串(缓冲, n);
-  std::free(缓冲);
-  return 结果;
+  size_t n = ::localtime_r(&现在, &本地) == nullptr ? 0 : std::strftime(缓冲.get(), 容量, 格式文本, &本地);
+  return 新建堆字节串(缓冲.get(), n);
 }
 
 通用值 Velk_获取当前本地日期时间字符串(通用值) {
