@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "启动.h"
 #include "测试支持.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// 启动与运行时配置：参数过滤、环境变量、堆和值栈、全局异常处理器、底帧。
+// 启动与运行时配置：参数过滤、环境变量、堆和值栈、底帧；全局异常处理器由 异常表.cpp 安装。
 #include "启动.h"
 
 #include <cctype>
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "原语.h"
 #include "堆.h"
 #include "报错.h"
 
@@ -15,7 +16,6 @@ int 全局参数数量 = 0;
 char** 全局参数值 = nullptr;
 uint64_t 栈大小 = 0;
 uint64_t 初始堆大小值 = 0;
-通用值 当前异常处理器 = 空值();
 
 namespace {
 
@@ -139,11 +139,8 @@ int Velk_运行(int argc, char** argv, 编译函数 入口) {
   const char* 调试 = std::getenv("VK_GC_DEBUG_FLAG");
   垃圾回收调试标记 = 调试 != nullptr && std::strcmp(调试, "1") == 0;
 
-  // 全局异常处理器的闭包（不捕获任何值的 1 元组）占堆的第一个槽位，它的单元是第一个根。
-  通用值* 闭包 = 分配槽位(1);
-  闭包[0] = 函数指针值(全局异常处理器);
-  当前异常处理器 = 元组值(闭包, 1);
-  Velk_登记垃圾回收根(静态对象指针值(&当前异常处理器));
+  // 全局异常处理器的闭包占堆的第一个槽位，它的单元是第一个根。
+  安装全局异常处理器();
 
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 
