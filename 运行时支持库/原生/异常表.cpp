@@ -3,9 +3,12 @@
 #include <cstdlib>
 
 #include "原语.h"
+#include "原语内部.h"
 #include "堆.h"
 #include "帧.h"
 #include "报错.h"
+
+using namespace 原语内部;
 
 通用值 当前异常处理器 = 空值();
 
@@ -39,8 +42,7 @@ namespace {
 
 // 编号必须是已经发出的（1 到 上个续延异常编号）；其他值说明调用者把别的东西当成了编号。
 uint64_t 检查编号(通用值 编号, const char* 消息) {
-  if (!是整数(编号)) 报错并中止(消息);
-  int64_t n = 取整数(编号);
+  int64_t n = 读整数(编号, 消息);
   if (n < 1 || static_cast<uint64_t>(n) > 上个续延异常编号) 报错并中止(消息);
   return static_cast<uint64_t>(n);
 }
