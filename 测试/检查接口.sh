@@ -4,10 +4,11 @@
 #
 #   检查接口.sh velkc 源码根 期望文件 [应用模块的源文件…]
 #
-# 期望文件每行一个模块："模块路径：名 名 …"（槽位 0 起按顺序；顶层表达式的槽位写作 （顶层表达式））。
-# 编译全部库源文件（和给出的应用模块），按 velkc 的清单（模块路径 → 文件）找到每个模块生成的
-# C++，从其中的槽位表（"通用值 <前缀>_0槽[N];" 之后的
-# "//   k 名" 各行）读出实际的接口，逐个模块比较。库的接口在 测试/库/接口.期望，应用的在
+# 期望文件每行一个模块："模块路径：名 名 …"（槽位 0 起按顺序；顶层表达式的槽位写作 （顶层表达式）），
+# 正是 velkc --接口 写出的格式。velkc 读入整个标准库（--整个库：库的源文件和编译器的库模块顺序
+# 要对得上）和给出的应用模块，写出每个模块的接口；没有应用模块时比较全部库模块，有时只比较应用模块。
+# 两边按模块路径排序之后逐行比较（diff），所以期望文件里每个要比较的模块都要有一行、不能多出别的行；
+# 行的先后不算，期望文件按模块路径排序。库的接口在 测试/库/接口.期望，应用的在
 # 测试/网站资料生成/接口.期望。
 set -u
 velkc="$1"
@@ -18,39 +19,20 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cd "$root" || exit 2
 mapfile -t sources < <(find 标准库 -name '*.velk' | sort)
-apps=()
-for app in "$@"; do apps+=(--生成 "${app%.velk}"); done
-[ $# -gt 0 ] && apps=(--模块表 "${apps[@]}")
-"$velkc" --根 . --输出 "$tmp" --清单 "$tmp/清单.tsv" "${apps[@]+"${apps[@]}"}" "${sources[@]}" "$@" || exit 1
-fail=0
-while IFS= read -r line; do
-  [ -z "$line" ] && continue
-  mod="${line%%：*}"
-  want="${line#*：}"
-  gen=$(awk -F '\t' -v m="$mod" '$1 == m { print $2; exit }' "$tmp/清单.tsv")
-  gen="$tmp/$gen"
-  if [ ! -f "$gen" ]; then
-    echo "没有这个模块：$mod"
-    fail=1
-    continue
-  fi
-  # 槽位表：声明行之后连续的 "//   k 名"；k 必须从 0 起连续。
-  got=$(awk '
-    BEGIN { k = 0; bad = "" }
-    /_0槽\[[0-9]+\];$/ && !done { intab = 1; n = $0; sub(/.*_0槽\[/, "", n); sub(/\];$/, "", n); count = n + 0; next }
-    intab && /^\/\/   [0-9]+ / { if ($2 != k) bad = "序号不连续"; name[k++] = $3; next }
-    intab { intab = 0; done = 1 }
-    END {
-      if (k != count) bad = "声明 " count " 个槽位，列出 " k " 个"
-      if (bad != "") { print bad; exit }
-      for (i = 0; i < k; i++) printf "%s%s", (i ? " " : ""), name[i]
-    }' "$gen")
-  if [ "$got" != "$want" ]; then
-    echo "接口不一致：$mod"
-    echo "  期望：$want"
-    echo "  实际：$got"
-    fail=1
-  fi
-done < "$expected"
-[ $fail -eq 0 ] && echo "接口全部一致：$expected"
-exit $fail
+"$velkc" --根 . --整个库 --接口 "$tmp/全部" "${sources[@]}" "$@" || exit 1
+if [ $# -gt 0 ]; then
+  # 只要应用模块的行。
+  for app in "$@"; do printf '%s\n' "${app%.velk}"; done >"$tmp/应用"
+  awk -F '：' 'NR == FNR { want[$0] = 1; next } ($1 in want)' "$tmp/应用" "$tmp/全部" >"$tmp/实际"
+else
+  cp "$tmp/全部" "$tmp/实际"
+fi
+export LC_ALL=C
+grep -v '^$' "$expected" | sort >"$tmp/期望.排序"
+sort "$tmp/实际" >"$tmp/实际.排序"
+if ! diff -u --label "期望（$expected）" --label "实际（velkc --接口）" "$tmp/期望.排序" "$tmp/实际.排序"; then
+  echo "接口不一致：- 行是期望文件里的，+ 行是 velkc 分的槽位。有意改了接口（或加了模块）时，"
+  echo "把 + 行写进 $expected；不是有意的，就是某个定义的增删或先后改变了槽位号。"
+  exit 1
+fi
+echo "接口全部一致：$expected（$(wc -l <"$tmp/实际.排序") 个模块）"

@@ -1,7 +1,9 @@
 # 用 velkc 编译语言的模块（源码树里的构建）。
 #
 #   标准库：标准库/ 下的每个 .velk 是一个模块；velkc 一次读入全部，每个模块生成一个 C++ 文件，
-#           编成静态库 velk_stdlib。
+#           编成静态库 velk_stdlib。哪些模块、按什么顺序初始化只记在编译器里（模块表.cpp 的
+#           库模块顺序）：这里的 GLOB 只是找出文件（加了文件下一次构建就重新配置），velkc 拒绝
+#           不在顺序里的库源文件，也拒绝顺序里没有源文件的模块（--整个库）。
 #   velk_program(名字 MODULES 文件…)：见 Velk函数.cmake；装好的 CMake 包（find_package(Velk)）
 #           提供同一个函数。
 # 目标另有 Velk:: 的别名（Velk::velkc、Velk::runtime、Velk::stdlib、Velk::main），与装好的包里

@@ -1,4 +1,7 @@
-// 模块表：标准库模块的初始化顺序，以及生成 Velk_程序入口。
+// 模块表：标准库模块的初始化顺序（标准库模块的唯一一份名单），程序的模块顺序，模块的接口，
+// 以及生成 Velk_程序入口。velkc 和 velk_reference 都用这里的排序和解析，所以两者看到的模块、
+// 顺序和槽位相同。
+#include <algorithm>
 #include <sstream>
 
 #include "编译器.h"
@@ -6,7 +9,8 @@
 namespace velk {
 
 const std::vector<std::string>& 库模块顺序() {
-  // 每个模块排在它用到的模块之后；应用模块排在所有库模块之后。
+  // 每个模块排在它用到的模块之后；应用模块排在所有库模块之后。标准库/ 下的每个源文件都要在这里
+  // （不在的，velkc 说出该加在哪里并停止），这里的每一项也都要有源文件（编译整个库时检查）。
   static const std::vector<std::string> 顺序 = {
       "标准库/数据结构/函数操作",     "标准库/语言核心/不安全",       "标准库/语言核心/内建类型",
       "标准库/语言核心/动态分类",     "标准库/语言核心/异常",         "标准库/语言核心/引用",
@@ -26,6 +30,85 @@ const std::vector<std::string>& 库模块顺序() {
       "标准库/操作系统/路径",         "标准库/操作系统",              "标准库/总集",
   };
   return 顺序;
+}
+
+bool 是库模块(const std::string& 路径) { return 路径.rfind("标准库/", 0) == 0; }
+
+namespace {
+
+// 模块的 (导入 …) 和 (转出 …) 读的模块路径。
+std::vector<std::string> 读的模块(const 模块& m) {
+  std::vector<std::string> r;
+  for (const 节点& n : m.源.顶层)
+    if ((n.是形式("导入") || n.是形式("转出")) && n.子.size() >= 2 && n.子[1].是符号()) r.push_back(n.子[1].文本);
+  return r;
+}
+
+}  // namespace
+
+std::vector<模块*> 排定模块顺序(const std::vector<std::unique_ptr<模块>>& 全部, bool 整个库) {
+  const std::vector<std::string>& 表 = 库模块顺序();
+  std::map<std::string, size_t> 位次;
+  for (size_t i = 0; i < 表.size(); ++i) 位次[表[i]] = i;
+  std::map<std::string, 模块*> 按路径;
+  for (const auto& m : 全部) 按路径[m->路径] = m.get();
+
+  // 不在名单里的库模块：说出它该加在名单的哪一段——它读的库模块之后、读它的库模块之前。
+  for (const auto& m : 全部) {
+    if (!是库模块(m->路径) || 位次.count(m->路径)) continue;
+    // 之后：它读的库模块里排得最后的那个的位次加一；之前：读它的库模块里排得最前的那个的位次。
+    size_t 之后 = 0, 之前 = 表.size();
+    for (const auto& 名 : 读的模块(*m))
+      if (auto it = 位次.find(名); it != 位次.end()) 之后 = std::max(之后, it->second + 1);
+    for (const auto& 别的 : 全部) {
+      auto it = 位次.find(别的->路径);
+      if (it == 位次.end()) continue;
+      auto 读 = 读的模块(*别的);
+      if (std::find(读.begin(), 读.end(), m->路径) != 读.end()) 之前 = std::min(之前, it->second);
+    }
+    std::string 哪里;
+    if (之后 > 0) 哪里 += "，排在 " + 表[之后 - 1] + " 之后";
+    if (之前 < 表.size()) 哪里 += std::string(之后 > 0 ? "、" : "，排在 ") + 表[之前] + " 之前";
+    std::string 为什么 = 哪里.empty()     ? "（它不导入别的库模块，排在哪里都可以）"
+                         : 之后 <= 之前 ? "（每个模块排在它导入的模块之后）"
+                                        : "（现在的顺序里没有这样的位置：先调整那几个模块的顺序）";
+    throw 编译错误{{m->源.路径, 0, 0},
+                   "标准库的模块 " + m->路径 + " 不在库模块的初始化顺序里：把它加进 编译器/模块表.cpp 的 库模块顺序" +
+                       哪里 + 为什么};
+  }
+  if (整个库)
+    for (const auto& 名 : 表)
+      if (!按路径.count(名))
+        throw 编译错误{{名 + ".velk", 0, 0},
+                       "没有这个源文件，可是 " + 名 + " 在库模块的初始化顺序里（编译器/模块表.cpp 的 库模块顺序）："
+                       "加上这个文件，或者从顺序里删掉它"};
+
+  std::vector<模块*> 顺序;
+  for (const auto& 名 : 表)
+    if (auto it = 按路径.find(名); it != 按路径.end()) 顺序.push_back(it->second);
+  for (const auto& m : 全部)
+    if (!是库模块(m->路径)) 顺序.push_back(m.get());
+  return 顺序;
+}
+
+void 解析全部(const std::vector<模块*>& 顺序) {
+  std::map<std::string, 模块*> 已解析;
+  for (size_t i = 0; i < 顺序.size(); ++i) {
+    顺序[i]->顺序 = static_cast<int>(i);
+    解析模块(*顺序[i], 已解析);
+    已解析[顺序[i]->路径] = 顺序[i];
+  }
+}
+
+std::string 接口行(const 模块& m) {
+  std::string r = m.路径 + "：";
+  for (size_t i = 0; i < m.槽.size(); ++i) r += (i ? " " : "") + (m.槽[i]->名.empty() ? "（顶层表达式）" : m.槽[i]->名);
+  return r;
+}
+
+std::string 错误文本(const 编译错误& e) {
+  if (e.位.行 == 0) return e.位.文件 + ": 错误：" + e.消息;
+  return e.位.文件 + ":" + std::to_string(e.位.行) + ":" + std::to_string(e.位.列) + ": 错误：" + e.消息;
 }
 
 std::string 生成模块表(const std::vector<模块*>& 模块们) {
