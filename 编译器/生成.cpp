@@ -208,7 +208,7 @@ class 模块生成器 {
          "}\n"
          "// 原样返回 v，但优化器看不透（空的汇编屏障，与 Velk_不透明 相同）。\n"
          "[[maybe_unused]] inline 通用值 vk_不透明(通用值 v) {\n"
-         "  __asm__ volatile(\"\" : \"+r\"(v.载荷), \"+r\"(v.标签));\n"
+         "  __asm__(\"\" : \"+r\"(v.载荷), \"+r\"(v.标签));\n"
          "  return v;\n"
          "}\n"
          "}  // namespace\n\n";
