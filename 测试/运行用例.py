@@ -43,9 +43,10 @@
 #
 # 运行：没有设 VK_GC_INITIAL_HEAP_SIZE_MB 时程序先以默认的堆运行，再以 1 MB 的堆（几乎每次调用都
 # 回收）运行一次，两次都必须与期望一致；外面设了它（CI 的压力模式、回收压力构建）就只以它运行一次。
-# 堆不是默认的 256 MB 时运行时在启动时往标准错误写一行 "Velk初始堆已设为 N.00 MB"：这一行只在
-# 这里处理——它必须是标准错误（合并时是标准输出）的第一行，比较之前去掉。别的运行时变量
-# （最大堆、栈、回收报告、VK_TEST_CASE）由用例决定，外面设的一律清除。当前目录不变。
+# 堆不是默认的 256 MB 时运行时在启动时往标准错误写一行 "Velk初始堆已设为 N.00 MB"（它的写法在
+# 启动行.py，应用的测试脚本也用那里的规则）：运行器知道这次用的堆，要求这一行正是标准错误（合并时是
+# 标准输出）的第一行，比较之前去掉；期望里不写它。别的运行时变量（最大堆、栈、回收报告、VK_TEST_CASE）
+# 由用例决定，外面设的一律清除。当前目录不变。
 import copy
 import difflib
 import os
@@ -56,10 +57,10 @@ import subprocess
 import sys
 import tempfile
 
-启动行格式 = "Velk初始堆已设为 {:.2f} MB\n"
+from 启动行 import 启动行, 默认堆兆字节
+
 清除的变量 = ("VK_GC_INITIAL_HEAP_SIZE_MB", "VK_GC_MAX_HEAP_SIZE_MB", "VK_GC_INITIAL_STACK_SIZE_MB",
             "VK_GC_DEBUG_FLAG", "VK_TEST_CASE")
-默认堆兆字节 = 256
 
 指令行 = re.compile(r"^; (期望[^\s：（]*|输入[^\s：（]*|选项[^\s：（]*|用例[^\s：（]*)(?:（([^）]*)）)?：(.*)$")
 文本键 = {"期望输出": "输出", "期望错误": "错误", "输入": "输入"}
@@ -223,7 +224,7 @@ def 运行一次(程序, t, 堆, 标题):
             print(f"运行器只认十进制整数的 VK_GC_INITIAL_HEAP_SIZE_MB，得到 {堆!r}")
             return False
         if int(堆) != 默认堆兆字节:
-            前缀 = 启动行格式.format(int(堆)).encode()
+            前缀 = 启动行(int(堆))
     if t.用例 is not None:
         环境["VK_TEST_CASE"] = t.用例
     for 项 in t.环境:

@@ -18,8 +18,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
 bad() { echo "不对：$*"; fail=1; }
-# 小堆模式（VK_GC_INITIAL_HEAP_SIZE_MB=1）下程序启动时在标准错误上写一行堆的大小，比较前去掉。
-clean_err() { grep -v '^Velk初始堆已设为' "$1"; }
+# 小堆模式（VK_GC_INITIAL_HEAP_SIZE_MB=1）下程序启动时在标准错误上写一行堆的大小，比较前去掉（启动行.sh）。
+. "$(dirname "$0")/../启动行.sh"
 # 检查一次运行：名字 期望状态 期望输出 期望标准错误 —— 命令…（输出在 $tmp/out、$tmp/err）
 check() {
   local name="$1" want_rc="$2" want_out="$3" want_err="$4"
@@ -28,7 +28,7 @@ check() {
   local rc=$?
   [ $rc -eq "$want_rc" ] || bad "$name：退出状态 $rc，要 $want_rc"
   [ "$(cat "$tmp/out")" = "$want_out" ] || bad "$name：标准输出是 [$(cat "$tmp/out")]，要 [$want_out]"
-  [ "$(clean_err "$tmp/err")" = "$want_err" ] || bad "$name：标准错误是 [$(cat "$tmp/err")]，要 [$want_err]"
+  [ "$(去掉启动行 "$tmp/err")" = "$want_err" ] || bad "$name：标准错误是 [$(cat "$tmp/err")]，要 [$want_err]"
 }
 
 # ---- 1. 安装，然后搬走

@@ -5,6 +5,7 @@
 #
 #   参数.sh 检查工具 测试目录
 set -u
+. "$(dirname "$0")/../启动行.sh"
 tool="$1"
 here="$2"
 tmp=$(mktemp -d)
@@ -13,10 +14,11 @@ fail=0
 # 一棵检查起来有错误的树（悬空链接的用例），参数处理必须在检查之前结束进程。
 cp -R "$here/用例/悬空/树/." "$tmp/"
 
+# 结果在 $tmp/.out、$tmp/.err、$rc；标准错误开头的启动行去掉（启动行.sh）。
 run() {
   (cd "$tmp" && "$tool" "$@" >"$tmp/.out" 2>"$tmp/.err.raw")
   rc=$?
-  grep -av '^Velk初始堆已设为 ' "$tmp/.err.raw" >"$tmp/.err"
+  去掉启动行 "$tmp/.err.raw" >"$tmp/.err"
 }
 bad() { echo "不一致（$1）：$2"; fail=1; }
 

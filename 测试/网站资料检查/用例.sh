@@ -11,8 +11,9 @@
 #   期望       期望的标准输出
 #   状态       期望的退出码
 #   期望错误   期望的标准错误（没有这个文件时标准错误应为空）
-# 小堆模式在标准错误写的设置行去掉。
+# 标准错误开头的启动行去掉（启动行.sh）。
 set -u
+. "$(dirname "$0")/../启动行.sh"
 check="$1"
 generate="$2"
 here="$3"
@@ -41,7 +42,7 @@ for case in "$here"/用例/*/; do
   fi
   (cd "$tree" && "$check" >"$tmp/out" 2>"$tmp/err.raw")
   rc=$?
-  grep -av '^Velk初始堆已设为 ' "$tmp/err.raw" >"$tmp/err"
+  去掉启动行 "$tmp/err.raw" >"$tmp/err"
   want_rc=$(cat "$case/状态")
   [ "$rc" = "$want_rc" ] || { echo "不一致（$name）：退出码 $rc，期望 $want_rc"; fail=1; }
   diff -u "$case/期望" "$tmp/out" || { echo "不一致（$name）：标准输出"; fail=1; }

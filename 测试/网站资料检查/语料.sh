@@ -7,6 +7,7 @@
 #
 #   语料.sh 检查工具 生成工具 示例文档树 期望文件
 set -u
+. "$(dirname "$0")/../启动行.sh"
 check="$1"
 generate="$2"
 corpus="$3"
@@ -19,7 +20,7 @@ mkdir "$tmp/树" && cp -r "$corpus/文档" "$corpus/工具" "$tmp/树/" || { ech
 (cd "$tmp/树" && "$generate" >/dev/null) || { echo "生成失败"; exit 1; }
 (cd "$tmp/树" && "$check" >"$tmp/out" 2>"$tmp/err.raw")
 rc=$?
-grep -av '^Velk初始堆已设为 ' "$tmp/err.raw" >"$tmp/err"
+去掉启动行 "$tmp/err.raw" >"$tmp/err"  # 标准错误开头的启动行（启动行.sh）
 
 [ "$rc" = 1 ] || { echo "不一致：退出码 $rc，期望 1"; fail=1; }
 [ -s "$tmp/err" ] && { echo "不一致：标准错误：$(cat "$tmp/err")"; fail=1; }

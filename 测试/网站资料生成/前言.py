@@ -13,6 +13,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from 启动行 import 去掉启动行  # 测试/启动行.py
+
 try:
     import yaml
 except ImportError:
@@ -102,7 +105,7 @@ try:
             f.write(f"[今译]({name}.汉语.md)\n\n文言正文\n")
 
     run = subprocess.run([tool], cwd=tree, capture_output=True)
-    err = b"".join(l for l in run.stderr.splitlines(keepends=True) if not l.startswith("Velk初始堆已设为 ".encode()))
+    err = 去掉启动行(run.stderr)
     if run.returncode != 0 or run.stdout != "教程与指南页面已生成。\n".encode() or err:
         print(f"运行失败：退出码 {run.returncode}，标准输出 {run.stdout!r}，标准错误 {err!r}")
         sys.exit(1)

@@ -5,6 +5,7 @@
 #
 #   参数.sh 工具 夹具目录
 set -u
+. "$(dirname "$0")/../启动行.sh"
 tool="$1"
 fixture="$2"
 tmp=$(mktemp -d)
@@ -19,13 +20,14 @@ cp -R "$fixture/源" "$preset"
 cp -R "$fixture/预置/网站" "$preset/网站"
 cp -R "$preset" "$tmp/预置参照"
 
-# 在目录 $1 里带其余的参数运行工具，结果在 $tmp/out、$tmp/err、$rc；小堆模式的设置行去掉。
+# 在目录 $1 里带其余的参数运行工具，结果在 $tmp/out、$tmp/err、$rc；标准错误开头的启动行去掉
+# （启动行.sh）。
 run() {
   local dir="$1"
   shift
   (cd "$dir" && "$tool" "$@" >"$tmp/out" 2>"$tmp/err.raw")
   rc=$?
-  grep -av '^Velk初始堆已设为 ' "$tmp/err.raw" >"$tmp/err"
+  去掉启动行 "$tmp/err.raw" >"$tmp/err"
 }
 
 bad() {

@@ -1,26 +1,33 @@
 #!/bin/bash
 # 网站资料生成在大输入上：一棵每页都重复二十遍的源码树（约 70 MB），和一篇 300 MB 的单页。
-# 每棵树以默认设置和 1 MB 的起始堆各运行一次：退出码 0、完成行，两次生成的 网站/ 逐字节相同；
+# 每棵树以默认设置和 1 MB 的起始堆各运行一次：退出码 0、完成行、标准错误除了启动行（和设了最大堆时的
+# 那一行）是空的，两次生成的 网站/ 逐字节相同；
 # 第一棵树还以稍大于所需的最大堆运行（结果相同），以放不下的最大堆运行（堆耗尽，状态 1）；
 # 300 MB 的那页再和 Python 的 bytes.replace 算出的页面逐字节比较（来源是合法的 UTF-8，
 # 按字节替换和按字符替换结果相同）。
 #
 #   大输入.sh 工具 示例源码树
 set -u
+. "$(dirname "$0")/../启动行.sh"
 tool="$1"
 example="$2"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
 
-# 在 $1 里运行工具（其余参数是环境变量设置），生成的 网站/ 移到 $tmp/$2。
+# 在 $1 里运行工具（其余参数是环境变量设置），生成的 网站/ 移到 $tmp/$2。标准错误开头的启动行去掉
+# （启动行.sh）之后，只有设了最大堆时运行时写的那一行。
 run() {
-  local dir="$1" out="$2"
+  local dir="$1" out="$2" want_err="" setting
   shift 2
+  for setting in "$@"; do
+    case "$setting" in VK_GC_MAX_HEAP_SIZE_MB=*) want_err="Velk最大堆已设为 ${setting#*=}.00 MB" ;; esac
+  done
   rm -rf "$dir/网站"
-  (cd "$dir" && env "$@" "$tool" >"$tmp/out" 2>"$tmp/err")
+  (cd "$dir" && env "$@" "$tool" >"$tmp/out" 2>"$tmp/err.raw")
   local rc=$?
-  if [ $rc != 0 ] || [ "$(cat "$tmp/out")" != "教程与指南页面已生成。" ]; then
+  去掉启动行 "$tmp/err.raw" >"$tmp/err"
+  if [ $rc != 0 ] || [ "$(cat "$tmp/out")" != "教程与指南页面已生成。" ] || [ "$(cat "$tmp/err")" != "$want_err" ]; then
     echo "不一致（$dir $*）：退出码 $rc，标准输出 $(head -c 200 "$tmp/out")，标准错误 $(head -c 500 "$tmp/err")"
     fail=1
   fi

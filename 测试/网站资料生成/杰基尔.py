@@ -38,6 +38,9 @@ import sys
 import tempfile
 import urllib.parse
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from 启动行 import 去掉启动行  # 测试/启动行.py
+
 try:
     import yaml
 except ImportError:
@@ -168,8 +171,7 @@ def jekyll_env(home):
 def check_case(case, tree, tmp, bodies=None):
     """在 tree 里运行工具，用杰基尔构建生成的页面并检查 _site。bodies：相对路径 → 期望的 <main> 文字。"""
     run = subprocess.run([tool], cwd=tree, capture_output=True)
-    err = b"".join(l for l in run.stderr.splitlines(keepends=True)
-                   if not l.startswith("Velk初始堆已设为 ".encode()))
+    err = 去掉启动行(run.stderr)
     if run.returncode != 0 or run.stdout != "教程与指南页面已生成。\n".encode() or err:
         bad(case, "工具", f"退出码 {run.returncode}，标准输出 {run.stdout!r}，标准错误 {err!r}")
         return

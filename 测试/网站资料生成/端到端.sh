@@ -7,6 +7,7 @@
 # 夹具目录：源/（源码树）、预置/（运行前已有的 网站/ 文件：一个要被替换的旧页面、一个不该被
 # 删掉的文件）、期望/（运行后的 网站/）。
 set -u
+. "$(dirname "$0")/../启动行.sh"
 tool="$1"
 fixture="$2"
 tmp=$(mktemp -d)
@@ -14,13 +15,13 @@ trap 'rm -rf "$tmp"' EXIT
 fail=0
 
 # 在目录 $1 里运行工具（其余参数是环境变量设置），结果在 $tmp/out、$tmp/err、$rc。
-# 小堆模式在标准错误写的设置行去掉。
+# 标准错误开头的启动行去掉（启动行.sh）。
 run() {
   local dir="$1"
   shift
   (cd "$dir" && env "$@" "$tool" >"$tmp/out" 2>"$tmp/err.raw")
   rc=$?
-  grep -av '^Velk初始堆已设为 ' "$tmp/err.raw" >"$tmp/err"
+  去掉启动行 "$tmp/err.raw" >"$tmp/err"
 }
 
 # 比较：标题、期望的退出码、期望的标准输出、期望的标准错误。
@@ -113,7 +114,7 @@ cp -R "$fixture/源" "$full"
 if [ -w /dev/full ]; then
   (cd "$full" && "$tool" >/dev/full 2>"$tmp/err.raw")
   rc=$?
-  grep -av '^Velk初始堆已设为 ' "$tmp/err.raw" >"$tmp/err"
+  去掉启动行 "$tmp/err.raw" >"$tmp/err"
   : >"$tmp/out"
   check "标准输出写不进" 1 "" $'写入标准输出失败： No space left on device\n'
   if [ -e "$full/网站/指南/旧址-快速开始.汉语.md" ]; then

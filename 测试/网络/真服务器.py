@@ -2,7 +2,7 @@
 # 超文本传输协议客户端对着真服务器的测试：在回环地址上起 python3 -m http.server（127.0.0.1 和 ::1）、
 # nginx（本测试自己的配置，普通进程，daemon off）和一个脚本服务器（刁难的情形），运行测试程序，
 # 先按默认的堆、再以 1 MB 的堆（环境里已设 VK_GC_INITIAL_HEAP_SIZE_MB 时只按它），把标准输出与
-# 期望文件逐字节比较。服务器都按进程号（脚本服务器是本进程的线程）停掉。
+# 期望文件逐字节比较；标准错误除了开头的启动行（测试/启动行.py）是空的。服务器都按进程号（脚本服务器是本进程的线程）停掉。
 #
 #   真服务器.py 程序 期望文件
 import os
@@ -14,6 +14,9 @@ import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from 启动行 import 去掉启动行  # 测试/启动行.py
 
 程序, 期望文件 = sys.argv[1], sys.argv[2]
 限时 = 60  # 等服务器起来、等程序跑完的宽裕上限（秒）
@@ -190,11 +193,15 @@ http {{
             r = subprocess.run([程序], env={**环境, **设置}, stdin=subprocess.DEVNULL,
                                capture_output=True, timeout=600)
             说明 = " ".join(f"{k}={v}" for k, v in 设置.items()) or "默认的堆"
-            if r.returncode != 0 or r.stdout != 期望:
+            错误 = 去掉启动行(r.stderr)
+            if r.returncode != 0 or r.stdout != 期望 or 错误:
                 失败 = True
                 print(f"--- {说明}：退出码 {r.returncode}")
                 sys.stdout.flush()
                 subprocess.run(["diff", 期望文件, "-"], input=r.stdout)
+                if 错误:
+                    print("标准错误除了启动行不是空的：")
+                    sys.stdout.flush()
                 sys.stdout.buffer.write(r.stderr[-4000:])
         sys.exit(1 if 失败 else 0)
     finally:
