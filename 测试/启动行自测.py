@@ -10,6 +10,7 @@ import sys
 import tempfile
 
 这里 = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # 导入 启动行.py 不在源码树里留下 __pycache__
 sys.path.insert(0, 这里)
 from 启动行 import 启动行, 去掉启动行
 

@@ -57,6 +57,7 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # 导入 启动行.py 不在源码树里留下 __pycache__
 from 启动行 import 启动行, 默认堆兆字节
 
 清除的变量 = ("VK_GC_INITIAL_HEAP_SIZE_MB", "VK_GC_MAX_HEAP_SIZE_MB", "VK_GC_INITIAL_STACK_SIZE_MB",

@@ -15,6 +15,7 @@ import tempfile
 import threading
 import time
 
+sys.dont_write_bytecode = True  # 导入 启动行.py 不在源码树里留下 __pycache__
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from 启动行 import 去掉启动行  # 测试/启动行.py
 
