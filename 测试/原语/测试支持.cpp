@@ -12,7 +12,7 @@
 
 测试堆::测试堆(uint64_t 槽位数) {
   开始_ = static_cast<通用值*>(std::aligned_alloc(16, 槽位数 * sizeof(通用值)));
-  std::memset(static_cast<void*>(开始_), 0, 槽位数 * sizeof(通用值));
+  std::memset(static_cast<void*>(开始_), 0xA5, 槽位数 * sizeof(通用值));
   设置当前堆(开始_, 槽位数);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "辅助.h"
@@ -11,9 +12,12 @@ namespace {
 
 class 分配 : public testing::Test {
  protected:
+  // 堆填满 0xA5：回收器重用旧堆，分配到的槽位不是零，该写的都要由分配者写。
   void 建堆(uint64_t 槽位) {
     std::free(当前堆);
-    设置当前堆(static_cast<通用值*>(std::calloc(槽位, sizeof(通用值))), 槽位);
+    auto* 堆 = static_cast<通用值*>(std::malloc(槽位 * sizeof(通用值)));
+    std::memset(static_cast<void*>(堆), 0xA5, 槽位 * sizeof(通用值));
+    设置当前堆(堆, 槽位);
   }
   void SetUp() override { 建堆(1000); }
   void TearDown() override {
@@ -24,8 +28,10 @@ class 分配 : public testing::Test {
   }
 };
 
-TEST_F(分配, 设置当前堆的阈值是九成取整) {
-  const std::pair<uint64_t, uint64_t> 用例[] = {{1000, 900}, {1001, 900}, {65536, 58982}, {10, 9}};
+TEST_F(分配, 设置当前堆的阈值是九成取整_至多一份分配预算) {
+  const std::pair<uint64_t, uint64_t> 用例[] = {{1000, 900},       {1001, 900},
+                                                {65536, 58982},    {10, 9},
+                                                {2000000, 1800000}, {4194304, 分配预算下限}};
   for (auto [槽位, 阈值] : 用例) {
     建堆(槽位);
     EXPECT_EQ(当前堆结束 - 当前堆, static_cast<ptrdiff_t>(槽位));
@@ -34,7 +40,7 @@ TEST_F(分配, 设置当前堆的阈值是九成取整) {
   }
 }
 
-TEST_F(分配, 分配槽位前移分配指针并给出清零的槽位) {
+TEST_F(分配, 分配槽位前移分配指针) {
   通用值* a = 分配槽位(3);
   通用值* b = 分配槽位(0);
   通用值* c = 分配槽位(997);  // 恰好用到堆尾
@@ -42,7 +48,6 @@ TEST_F(分配, 分配槽位前移分配指针并给出清零的槽位) {
   EXPECT_EQ(b, 当前堆 + 3);
   EXPECT_EQ(c, 当前堆 + 3);
   EXPECT_EQ(Velk_当前分配指针, 当前堆结束);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(a[i].标签 | a[i].载荷, 0u);
 }
 
 TEST_F(分配, 新建堆字节串的布局) {
@@ -62,7 +67,7 @@ TEST_F(分配, 新建堆字节串的布局) {
     EXPECT_EQ(前[0].载荷, 0u);
     EXPECT_EQ(前[0].标签, ((c.字节.size() + 1) << 16) | 种类_字节串头);
     EXPECT_EQ(std::string(字节串字节(v), 字节串长度(v)), c.字节);
-    // 字节之后直到槽位边界都是零（含结尾零字节）。
+    // 字节之后直到槽位边界都是零（含结尾零字节），虽然堆里原来是垃圾字节。
     const char* 尾 = 字节串字节(v) + c.字节.size();
     for (const char* p = 尾; p < reinterpret_cast<const char*>(Velk_当前分配指针); ++p) EXPECT_EQ(*p, 0);
   }
