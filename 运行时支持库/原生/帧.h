@@ -7,7 +7,7 @@
 // 分配指针作为第二个参数在寄存器里传递；进入运行时（原语、回收器、报错）之前，编译代码把它
 // 存进 Velk_当前分配指针，把当前帧存进 Velk_栈指针，回来后再从 Velk_当前分配指针重新读取。
 //
-// 帧布局（槽位号）：
+// 帧布局（槽位号，常量在 帧布局.h，编译器也包含它）：
 //   0 调用者的帧（种类 8）          3 正在运行的闭包（种类 1）
 //   1 要返回到的编译函数（种类 6）： 4 参数
 //     调用者在调用之后继续的那个     5… 本函数的临时值，每个编译函数固定个数
@@ -37,6 +37,7 @@
 // 第 0 个元素，不用这个检查。
 #pragma once
 
+#include "帧布局.h"
 #include "通用值.h"
 
 #if defined(__SSE2__)
@@ -44,22 +45,6 @@
 #endif
 
 using 编译函数 = void (*)(通用值* 帧, 通用值* 分配指针);
-
-// 帧槽位号。
-inline constexpr int 帧_调用者 = 0;
-inline constexpr int 帧_返回函数 = 1;
-inline constexpr int 帧_结果 = 2;
-inline constexpr int 帧_闭包 = 3;
-inline constexpr int 帧_参数 = 4;
-inline constexpr int 帧_临时 = 5;
-inline constexpr int 计算函数帧槽位数 = 3;
-inline constexpr int 调用帧槽位数 = 5;
-
-// 编译代码的静态上限：保证两次检查之间不会越过堆尾，非尾调用之间不会越过栈尾。
-// 最小的堆（1 MB = 65536 槽位）在阈值之上还有 6554 个槽位；最小的栈（1,048,576 槽位）
-// 在界限之上还有 209,716 个槽位。
-inline constexpr int 每段分配上限 = 4096;
-inline constexpr int 帧槽位上限 = 4096;
 
 // 运行时对当前帧的记录（进入运行时的时候有效）。
 extern 通用值* Velk_栈指针;
