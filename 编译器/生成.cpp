@@ -21,6 +21,7 @@
 // 返回闭包 [第 j+1 段, 捕获值…, a1…aj]；第 n 段把参数整理到 4…3+n，跳进直接入口。
 // 已知函数的满参调用跳过中间闭包，直接把参数写进被调用者的帧、跳进直接入口；
 // 直接入口只从第 3 槽位的闭包读捕获值，所有阶段的闭包在 1…C 上是同样的捕获值。
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -313,23 +314,15 @@ class 模块生成器 {
     c.最大槽 = c.基;
     if (f.有逃逸目标) c.下个槽 = c.最大槽 = 帧_逃逸恢复函数 + 1;  // 逃逸的两个槽位（进入时同样清空）
     for (int i = 0; i < n; ++i) const_cast<变量*>(f.参数[i])->槽 = 帧_参数 + i;
+    // 叶子循环：体里没有非尾调用、原语和分配，唯一的回收点是自身尾调用前的检查。参数放在 C++ 局部
+    // 变量 vk_参i 里跨过循环；检查前写回帧、检查后从帧里重新读。是不是叶子循环生成完才知道，所以
+    // 生成时参数的读和自身尾调用先写成记号（两种写法都备好），生成之后按结果换成一种，只生成一遍。
+    for (int i = 0; i < n; ++i) c.替换[f.参数[i]] = 参数记号(i);
     上下文_ = &c;
     生成(*f.体, 去处::到返回());
     上下文_ = nullptr;
-    if (!c.有调用 && c.有重入) {
-      // 叶子循环：体里没有非尾调用、原语和分配，唯一的回收点是自身尾调用前的检查。
-      // 参数放在 C++ 局部变量里跨过循环；检查前写回帧、检查后从帧里重新读。
-      c.码.str("");
-      c.下个槽 = c.最大槽 = c.基;
-      c.需查 = false;
-      c.段分配 = 0;
-      c.上次行 = 0;
-      c.寄存器参数 = true;
-      for (int i = 0; i < n; ++i) c.替换[f.参数[i]] = "vk_参" + std::to_string(i);
-      上下文_ = &c;
-      生成(*f.体, 去处::到返回());
-      上下文_ = nullptr;
-    }
+    c.寄存器参数 = !c.有调用 && c.有重入;
+    c.码.str(换掉记号(c.码.str(), c));
     std::string 参数说明;
     for (int i = 0; i < n; ++i) 参数说明 += " " + f.参数[i]->名;
     o << "// " << 位置注释(f.位) << " " << 名注 << "（参数" << 参数说明 << "；捕获 " << C << " 个值）\n";
@@ -376,9 +369,35 @@ class 模块生成器 {
     int 上次行 = 0;
     bool 有重入 = false;
     bool 有调用 = false;      // 非尾调用、原语或分配
-    bool 寄存器参数 = false;  // 叶子循环：参数在局部变量 vk_参i 里
+    bool 寄存器参数 = false;  // 叶子循环：参数在局部变量 vk_参i 里（生成之后才定）
     std::map<const 变量*, std::string> 替换;
+    // 自身尾调用的两种写法：[参数在帧里, 参数在局部变量里]，第 k 个由 尾调用记号(k) 代表。
+    std::vector<std::array<std::string, 2>> 自身尾调用;
   };
+
+  // 记号由 \x01 和 \x02 括起（生成的 C++ 里别处不会有这两个字节：字符串字面量的控制字节都写成转义）。
+  static std::string 参数记号(int i) { return "\x01参" + std::to_string(i) + "\x02"; }
+  static std::string 尾调用记号(size_t k) { return "\x01尾" + std::to_string(k) + "\x02"; }
+
+  // 按 c.寄存器参数 把记号换成参数的读（帧槽位或 vk_参i）和自身尾调用的一种写法。
+  static std::string 换掉记号(const std::string& 码, const 函数上下文& c) {
+    std::string r;
+    size_t i = 0;
+    for (size_t j; (j = 码.find('\x01', i)) != std::string::npos; i = 码.find('\x02', j) + 1) {
+      r.append(码, i, j - i);
+      size_t 止 = 码.find('\x02', j);
+      std::string 记 = 码.substr(j + 1, 止 - j - 1);
+      if (记.rfind("参", 0) == 0) {
+        int k = std::stoi(记.substr(std::string("参").size()));
+        r += c.寄存器参数 ? "vk_参" + std::to_string(k) : "帧[" + std::to_string(帧_参数 + k) + "]";
+      } else {
+        size_t k = std::stoul(记.substr(std::string("尾").size()));
+        r += 换掉记号(c.自身尾调用[k][c.寄存器参数 ? 1 : 0], c);
+      }
+    }
+    r.append(码, i, std::string::npos);
+    return r;
+  }
 
   static std::string 续符号(const std::string& 符号, int k) {
     return k == 1 ? 符号 : 符号 + "_续" + std::to_string(k);
@@ -1076,17 +1095,32 @@ class 模块生成器 {
   }
 
   // 自己的尾调用：参数写回本帧，检查后跳回函数开头（重入）。叶子循环里参数在局部变量 vk_参i 里，
-  // 只在慢路径上写回帧。
+  // 只在慢路径上写回帧。两种写法都写好，码里只留一个记号，生成完再选（生成提升函数）。
   void 生成自身尾调用(const std::vector<std::string>& a) {
+    std::array<std::string, 2> 写法;
+    std::ostringstream 原码;
+    原码.swap(上下文_->码);
+    for (int 寄存器 = 0; 寄存器 < 2; ++寄存器) {
+      写自身尾调用(a, 寄存器 == 1);
+      写法[寄存器] = 上下文_->码.str();
+      上下文_->码.str("");
+    }
+    原码.swap(上下文_->码);
+    上下文_->码 << 尾调用记号(上下文_->自身尾调用.size());
+    上下文_->自身尾调用.push_back(std::move(写法));
+    上下文_->有重入 = true;
+  }
+
+  void 写自身尾调用(const std::vector<std::string>& a, bool 寄存器参数) {
     size_t n = a.size();
     std::string 检查槽数 = std::to_string(直接入口槽位数(static_cast<int>(n)));
     码() << "{  // 自身尾调用\n";
     ++上下文_->缩进;
     // 先读出全部实参再写回；原样传下去的参数（不在寄存器里时）不用重写，也就不用读出。
-    auto 原样 = [&](size_t i) { return !上下文_->寄存器参数 && a[i] == "帧[" + std::to_string(帧_参数 + i) + "]"; };
+    auto 原样 = [&](size_t i) { return !寄存器参数 && a[i] == 参数记号(static_cast<int>(i)); };
     for (size_t i = 0; i < n; ++i)
       if (!原样(i)) 码() << "通用值 vk_" << i << " = " << a[i] << ";\n";
-    if (上下文_->寄存器参数) {
+    if (寄存器参数) {
       for (size_t i = 0; i < n; ++i) 码() << "vk_参" << i << " = vk_" << i << ";\n";
       码() << "if (VK_堆过阈值(分配指针)) {\n";
       for (size_t i = 0; i < n; ++i) 码() << "  VK_写实参(帧, " << i << ", vk_参" << i << ");\n";
@@ -1100,7 +1134,6 @@ class 模块生成器 {
     }
     --上下文_->缩进;
     码() << "}\n";
-    上下文_->有重入 = true;
   }
 
   // 闭包还差的参数个数恰好等于余下的实参个数（都是原子，所以先算它们不改变求值顺序）：一次传齐，
