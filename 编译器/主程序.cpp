@@ -299,30 +299,8 @@ int main(int argc, char** argv) {
     }
     源们.push_back({相对, p});
   }
-  for (const auto& [相对, p] : 源们) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) {
-      std::cerr << 相对 << ": 错误：无法读取源文件\n";
-      return 1;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto m = std::make_unique<模块>();
-    m->路径 = 相对.substr(0, 相对.size() - 5);
-    m->前缀 = 模块前缀(m->路径);
-    if (按路径.count(m->路径)) {
-      std::cerr << 相对 << ": 错误：模块给了两次\n";
-      return 1;
-    }
-    try {
-      m->源 = 读取源文件(相对, ss.str());
-    } catch (const 编译错误& e) {
-      std::cerr << 错误文本(e) << "\n";
-      return 1;
-    }
-    按路径[m->路径] = m.get();
-    全部.push_back(std::move(m));
-  }
+  for (const auto& [相对, p] : 源们)
+    if (!读入模块(相对, p.string(), 模块前缀(相对.substr(0, 相对.size() - 5)), 全部, 按路径)) return 1;
   for (const auto& [名, _] : 要生成)
     if (!按路径.count(名)) {
       std::cerr << "velkc：--生成 的模块 " << 名 << " 不在源文件里\n";

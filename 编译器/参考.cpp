@@ -444,28 +444,8 @@ int main(int argc, char** argv) {
       std::cerr << 文件 << ": 错误：源文件要是源码根下的 <模块路径>.velk\n";
       return 1;
     }
-    std::ifstream in(p, std::ios::binary);
-    if (!in) {
-      std::cerr << 相对 << ": 错误：无法读取源文件\n";
-      return 1;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto m = std::make_unique<模块>();
-    m->路径 = 相对.substr(0, 相对.size() - 5);
-    m->前缀 = m->路径;
-    if (按路径.count(m->路径)) {
-      std::cerr << 相对 << ": 错误：模块给了两次\n";
-      return 1;
-    }
-    try {
-      m->源 = 读取源文件(相对, ss.str());
-    } catch (const 编译错误& e) {
-      std::cerr << 错误文本(e) << "\n";
-      return 1;
-    }
-    按路径[m->路径] = m.get();
-    全部.push_back(std::move(m));
+    // 参考文档不生成 C++：前缀就用模块路径。
+    if (!读入模块(相对, p.string(), 相对.substr(0, 相对.size() - 5), 全部, 按路径)) return 1;
   }
 
   // 排序和解析与 velkc 的相同（模块表.cpp）。给了库模块时给的是整个标准库（参考文档写的就是它）：

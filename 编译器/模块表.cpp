@@ -2,6 +2,8 @@
 // 以及生成 Velk_程序入口。velkc 和 velk_reference 都用这里的排序和解析，所以两者看到的模块、
 // 顺序和槽位相同。
 #include <algorithm>
+#include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "编译器.h"
@@ -149,6 +151,33 @@ std::string 生成模块表(const std::vector<模块*>& 模块们) {
     o << "}\n";
   }
   return o.str();
+}
+
+bool 读入模块(const std::string& 相对, const std::string& 文件, const std::string& 前缀,
+             std::vector<std::unique_ptr<模块>>& 全部, std::map<std::string, 模块*>& 按路径) {
+  std::ifstream in(文件, std::ios::binary);
+  if (!in) {
+    std::cerr << 相对 << ": 错误：无法读取源文件\n";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  auto m = std::make_unique<模块>();
+  m->路径 = 相对.substr(0, 相对.size() - 5);
+  m->前缀 = 前缀;
+  if (按路径.count(m->路径)) {
+    std::cerr << 相对 << ": 错误：模块给了两次\n";
+    return false;
+  }
+  try {
+    m->源 = 读取源文件(相对, ss.str());
+  } catch (const 编译错误& e) {
+    std::cerr << 错误文本(e) << "\n";
+    return false;
+  }
+  按路径[m->路径] = m.get();
+  全部.push_back(std::move(m));
+  return true;
 }
 
 }  // namespace velk

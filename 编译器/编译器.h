@@ -255,5 +255,10 @@ void 解析全部(const std::vector<模块*>& 顺序);
 std::string 接口行(const 模块& 模);
 // 编译错误的一行："文件:行:列: 错误：消息"，没有行号时 "文件: 错误：消息"。
 std::string 错误文本(const 编译错误& e);
+// 读入一个源文件，加进 全部 和 按路径：相对 是 <模块路径>.velk（错误消息里的文件名），文件 是真实的
+// 路径，前缀 是生成的 C++ 名字的前缀。读不了的文件、给了两次的模块、读取时的编译错误都在标准错误上
+// 写一行，返回假。velkc 和 velk_reference 共用。
+bool 读入模块(const std::string& 相对, const std::string& 文件, const std::string& 前缀,
+             std::vector<std::unique_ptr<模块>>& 全部, std::map<std::string, 模块*>& 按路径);
 
 }  // namespace velk
