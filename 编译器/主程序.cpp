@@ -15,10 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <set>
-#include <sstream>
 
 #include "编译器.h"
 
@@ -151,16 +149,7 @@ static int 用法错误(const std::string& 说明) {
 }
 
 static void 写入(const fs::path& 路径, const std::string& 内容) {
-  std::ifstream 旧(路径, std::ios::binary);
-  if (旧) {
-    std::stringstream ss;
-    ss << 旧.rdbuf();
-    if (ss.str() == 内容) return;
-  }
-  std::ofstream 新(路径, std::ios::binary | std::ios::trunc);
-  新 << 内容;
-  新.close();
-  if (!新) {
+  if (!写入若变(路径.string(), 内容)) {
     std::cerr << "velkc：无法写入 " << 路径.string() << "\n";
     std::exit(1);
   }

@@ -19,7 +19,6 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -461,18 +460,9 @@ int main(int argc, char** argv) {
   }
 
   std::string 内容 = 参考写手(顺序).运行();
-  {
-    std::ifstream 旧(输出, std::ios::binary);
-    std::stringstream ss;
-    if (旧) ss << 旧.rdbuf();
-    if (旧 && ss.str() == 内容) return 0;
-  }
   std::error_code ec;
   if (输出.has_parent_path()) fs::create_directories(输出.parent_path(), ec);
-  std::ofstream 新(输出, std::ios::binary | std::ios::trunc);
-  新 << 内容;
-  新.close();
-  if (!新) {
+  if (!写入若变(输出.string(), 内容)) {
     std::cerr << "velk_reference：无法写入 " << 输出.string() << "\n";
     return 1;
   }

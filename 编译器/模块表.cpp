@@ -180,4 +180,19 @@ bool 读入模块(const std::string& 相对, const std::string& 文件, const st
   return true;
 }
 
+bool 写入若变(const std::string& 路径, const std::string& 内容) {
+  {
+    std::ifstream 旧(路径, std::ios::binary);
+    if (旧) {
+      std::stringstream ss;
+      ss << 旧.rdbuf();
+      if (ss.str() == 内容) return true;
+    }
+  }
+  std::ofstream 新(路径, std::ios::binary | std::ios::trunc);
+  新 << 内容;
+  新.close();
+  return static_cast<bool>(新);
+}
+
 }  // namespace velk

@@ -260,5 +260,8 @@ std::string 错误文本(const 编译错误& e);
 // 写一行，返回假。velkc 和 velk_reference 共用。
 bool 读入模块(const std::string& 相对, const std::string& 文件, const std::string& 前缀,
              std::vector<std::unique_ptr<模块>>& 全部, std::map<std::string, 模块*>& 按路径);
+// 把 内容 写到 路径：文件已经是这个内容时不重写（构建不会因此重编）。写不成时返回假，由调用者报错。
+// velkc 和 velk_reference 共用。
+bool 写入若变(const std::string& 路径, const std::string& 内容);
 
 }  // namespace velk

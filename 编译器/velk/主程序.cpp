@@ -27,7 +27,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -135,28 +134,32 @@ fs::path 自己的路径() {
   return b;
 }
 
+// PATH 上第一个可执行的 名；没有时是空路径。
+fs::path 在PATH上找(const fs::path& 名) {
+  if (const char* path = std::getenv("PATH")) {
+    std::stringstream ss(path);
+    for (std::string d; std::getline(ss, d, ':');)
+      if (!d.empty() && 可执行(fs::path(d) / 名)) return fs::path(d) / 名;
+  }
+  return {};
+}
+
 // 编译生成的 C++ 要 clang++：VELK_CXX，构建时用的编译器，PATH 上的 clang++、clang++-<版本>。
 fs::path 找编译器() {
   if (const char* v = std::getenv("VELK_CXX"); v && *v) {
     fs::path p = v;
     if (p.is_absolute() || p.has_parent_path()) {
       if (可执行(p)) return p;
-    } else if (const char* path = std::getenv("PATH")) {
-      std::stringstream ss(path);
-      for (std::string d; std::getline(ss, d, ':');)
-        if (!d.empty() && 可执行(fs::path(d) / p)) return fs::path(d) / p;
+    } else if (fs::path 找到 = 在PATH上找(p); !找到.empty()) {
+      return 找到;
     }
     失败(std::string("环境变量 VELK_CXX 给的 C++ 编译器 ") + v + " 不存在或不能执行");
   }
   if (fs::path p = VELK_BUILD_CXX; p.is_absolute() && 可执行(p)) return p;
   std::vector<std::string> 名字 = {"clang++"};
   for (int v = 30; v >= 11; --v) 名字.push_back("clang++-" + std::to_string(v));
-  if (const char* path = std::getenv("PATH"))
-    for (const auto& 名 : 名字) {
-      std::stringstream ss(path);
-      for (std::string d; std::getline(ss, d, ':');)
-        if (!d.empty() && 可执行(fs::path(d) / 名)) return fs::path(d) / 名;
-    }
+  for (const auto& 名 : 名字)
+    if (fs::path 找到 = 在PATH上找(名); !找到.empty()) return 找到;
   失败("找不到 C++ 编译器 clang++：编译生成的 C++ 要用它（代码里有 [[clang::musttail]]）。"
        "请安装 clang（例如 apt-get install clang），或用环境变量 VELK_CXX 给出它的路径");
 }
