@@ -18,17 +18,19 @@ using namespace 原语内部;
 
 通用值 Velk_字节串_取字节(通用值 字节串, 通用值 序数) {
   串视图 s = 读串(字节串, "字节串取字节：参数不是字节串");
-  if (!是整数(序数) || 取整数(序数) < 0 || static_cast<uint64_t>(取整数(序数)) >= s.长度)
-    报错并中止("字节串取字节：序数越界");
-  return 原语整数值(static_cast<unsigned char>(s.字节[取整数(序数)]));
+  constexpr const char* 越界 = "字节串取字节：序数越界";
+  int64_t i = 读整数(序数, 越界);
+  if (i < 0 || static_cast<uint64_t>(i) >= s.长度) 报错并中止(越界);
+  return 原语整数值(static_cast<unsigned char>(s.字节[i]));
 }
 
 通用值 Velk_字节串_从字符串(通用值 串) { return 串; }
 
 通用值 Velk_字节串_单字节(通用值 字节) {
-  if (!是整数(字节) || 取整数(字节) < 0 || 取整数(字节) > 255)
-    报错并中止("构造单字节串：字节必须在零至二百五十五之间");
-  char c = static_cast<char>(static_cast<unsigned char>(取整数(字节)));
+  constexpr const char* 不是字节 = "构造单字节串：字节必须在零至二百五十五之间";
+  int64_t b = 读整数(字节, 不是字节);
+  if (b < 0 || b > 255) 报错并中止(不是字节);
+  char c = static_cast<char>(static_cast<unsigned char>(b));
   return 新建串(&c, 1);
 }
 

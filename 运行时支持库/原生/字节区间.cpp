@@ -4,7 +4,6 @@
 #include "原语.h"
 #include "原语内部.h"
 #include "字节查找.h"
-#include "串内部.h"
 #include "堆.h"
 #include "报错.h"
 
@@ -26,8 +25,8 @@ using namespace 原语内部;
 
 通用值 Velk_字节区间子串(通用值 串, 通用值 始, 通用值 终) {
   串视图 s = 读串(串, "取字节区间：参数不是字符串");
-  if (!是整数(始) || !是整数(终)) 报错并中止("取字节区间：序数越界");
-  int64_t a = 取整数(始), b = 取整数(终);
-  if (a < 0 || b < a || static_cast<uint64_t>(b) > s.长度) 报错并中止("取字节区间：序数越界");
+  constexpr const char* 越界 = "取字节区间：序数越界";
+  int64_t a = 读整数(始, 越界), b = 读整数(终, 越界);
+  if (a < 0 || b < a || static_cast<uint64_t>(b) > s.长度) 报错并中止(越界);
   return 新建串(s.字节 + a, static_cast<uint64_t>(b - a));
 }
