@@ -50,23 +50,11 @@ namespace {
 
 // 读 文本[i] 开始的一个 UTF-8 字符；不是合法的（过长的写法、代理区、截断）时 长度 为 0。
 uint32_t 读字符(const std::string& 文本, size_t i, size_t& 长度) {
+  长度 = 合法字符长度(文本, i);
   unsigned char c = static_cast<unsigned char>(文本[i]);
-  长度 = 0;
-  if (c < 0x80) {
-    长度 = 1;
-    return c;
-  }
-  size_t n = c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c <= 0xF4 ? 4 : 0;
-  if (n == 0 || i + n > 文本.size()) return 0;
-  uint32_t cp = c & (0x7Fu >> n);
-  for (size_t k = 1; k < n; ++k) {
-    unsigned char d = static_cast<unsigned char>(文本[i + k]);
-    if ((d & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (d & 0x3Fu);
-  }
-  static const uint32_t 最小[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < 最小[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  长度 = n;
+  if (长度 <= 1) return 长度 == 1 ? c : 0;
+  uint32_t cp = c & (0x7Fu >> 长度);
+  for (size_t k = 1; k < 长度; ++k) cp = (cp << 6) | (static_cast<unsigned char>(文本[i + k]) & 0x3Fu);
   return cp;
 }
 

@@ -113,8 +113,8 @@ std::string 串字面量(const std::string& 字节) {
   return r;
 }
 
-// UTF-8 字符在 字节[i] 起的长度；不是合法的 UTF-8 字符（截断、多余的续字节、过长的编码、代理、
-// 超过 U+10FFFF）时为 0。
+}  // namespace
+
 size_t 合法字符长度(const std::string& 字节, size_t i) {
   auto 字 = [&](size_t k) { return static_cast<unsigned char>(字节[k]); };
   unsigned char c = 字(i);
@@ -128,6 +128,8 @@ size_t 合法字符长度(const std::string& 字节, size_t i) {
   if (n == 4 && c == 0xF4 && 字(i + 1) >= 0x90) return 0;  // 超过 U+10FFFF
   return n;
 }
+
+namespace {
 
 // 含非 ASCII 字节的字面量在 C++ 里全是八进制转义，读不出来；跟在它后面的行注释写出它可读的样子：
 // 语言源码里的写法，放在引号里。合法的 UTF-8 字符（C1 控制字符除外）原样写，换行、制表、回车、

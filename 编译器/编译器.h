@@ -263,5 +263,8 @@ bool 读入模块(const std::string& 相对, const std::string& 文件, const st
 // 把 内容 写到 路径：文件已经是这个内容时不重写（构建不会因此重编）。写不成时返回假，由调用者报错。
 // velkc 和 velk_reference 共用。
 bool 写入若变(const std::string& 路径, const std::string& 内容);
+// UTF-8 字符在 字节[i] 起的长度；不是合法的 UTF-8 字符（截断、多余的续字节、过长的编码、代理、
+// 超过 U+10FFFF）时为 0（生成.cpp；生成的字面量和 C++ 名字的写法都按它判断）。
+size_t 合法字符长度(const std::string& 字节, size_t i);
 
 }  // namespace velk
