@@ -10,7 +10,7 @@
 #
 # 模块根是调用者项目的源码根（CMAKE_SOURCE_DIR）：模块路径是源文件相对于它的路径去掉 .velk。
 # velkc 再读一遍全部库源文件（要知道它们的槽位和函数），只为这些模块和模块表生成 C++。
-# 每次都给 velkc 整个标准库（--整个库）：库的源文件和编译器里的库模块顺序对不上时它报错停止。
+# 库模块的初始化顺序由 velkc 从它们的 导入/转出 排出（模块表.cpp 的 排定模块顺序），这里不记。
 #
 # 生成的文件名由这里按位置定：第 i 个模块写到 模块<i>.cpp，模块表写到 模块表.cpp（--生成到、
 # --模块表到），所以 CMake 不必知道 velkc 怎样从模块路径得出 C++ 名字，任何能做文件名的模块路径
@@ -68,7 +68,7 @@ function(velk_generate out dir comment)
   endif()
   add_custom_command(
     OUTPUT ${outputs} ${dir}/清单.tsv
-    COMMAND ${VELK_VELKC} ${roots} --整个库 --输出 ${dir} --清单 ${dir}/清单.tsv ${args} ${ARG_READ} ${files}
+    COMMAND ${VELK_VELKC} ${roots} --输出 ${dir} --清单 ${dir}/清单.tsv ${args} ${ARG_READ} ${files}
     COMMAND ${CMAKE_COMMAND} -DVELK_MANIFEST=${dir}/清单.tsv -DVELK_MODULE_COUNT=${i} -DVELK_MODULE_TABLE=${table}
             -P ${VELK_CMAKE_DIR}/Velk清单检查.cmake
     DEPENDS ${VELK_VELKC_DEPENDS} ${ARG_READ} ${files}

@@ -1,9 +1,11 @@
-// 模块表：标准库模块的初始化顺序（标准库模块的唯一一份名单），程序的模块顺序，模块的接口，
+// 模块表：程序的模块顺序（标准库模块的初始化顺序由它们的 导入/转出 排出），模块的接口，
 // 以及生成 Velk_程序入口。velkc 和 velk_reference 都用这里的排序和解析，所以两者看到的模块、
 // 顺序和槽位相同。
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "编译器.h"
@@ -11,84 +13,80 @@
 
 namespace velk {
 
-const std::vector<std::string>& 库模块顺序() {
-  // 每个模块排在它用到的模块之后；应用模块排在所有库模块之后。标准库/ 下的每个源文件都要在这里
-  // （不在的，velkc 说出该加在哪里并停止），这里的每一项也都要有源文件（编译整个库时检查）。
-  static const std::vector<std::string> 顺序 = {
-      "标准库/数据结构/函数操作",     "标准库/语言核心/不安全",       "标准库/语言核心/内建类型",
-      "标准库/语言核心/动态分类",     "标准库/语言核心/异常",         "标准库/语言核心/引用",
-      "标准库/语言核心/续延",         "标准库/语言核心",              "标准库/输入输出/笔",
-      "标准库/输入输出",              "标准库/控制/惰性求值",         "标准库/操作系统/环境变量",
-      "标准库/操作系统/系统名称",     "标准库/操作系统/进程",         "标准库/数学运算/大小",
-      "标准库/数学运算/转换",         "标准库/数学运算/随机",         "标准库/数据结构/可选值",
-      "标准库/数据结构/字节串",       "标准库/数据结构/小数操作",     "标准库/数据结构/爻术",
-      "标准库/数据结构/整数操作",     "标准库/操作系统/时间",         "标准库/数据结构/多态列",
-      "标准库/数据结构/多态列工具",   "标准库/数学运算/具体列",       "标准库/数学运算/数组转换",
-      "标准库/数学运算",              "标准库/数据结构/字符串术",     "标准库/数据结构/字符流术",
-      "标准库/数据结构/对子术",       "标准库/数据结构/特殊字符",     "标准库/网络/传输控制协议",
-      "标准库/网络/超文本传输协议",   "标准库/控制/异步",             "标准库/控制",
-      "标准库/操作系统/命令行参数",   "标准库/操作系统/子进程",       "标准库/操作系统/文件系统",
-      "标准库/数据结构/列表搜索",     "标准库/数据结构/字典术",       "标准库/数据结构",
-      "标准库/网络/异步传输控制协议", "标准库/网络",                  "标准库/Velk标准内核",
-      "标准库/操作系统/路径",         "标准库/操作系统",              "标准库/总集",
-  };
-  return 顺序;
-}
-
 bool 是库模块(const std::string& 路径) { return 路径.rfind("标准库/", 0) == 0; }
 
 namespace {
 
-// 模块的 (导入 …) 和 (转出 …) 读的模块路径。
-std::vector<std::string> 读的模块(const 模块& m) {
-  std::vector<std::string> r;
+// 模块的 (导入 …) 和 (转出 …)：读的模块路径和那个形式（报告成环时用它的位置）。
+std::vector<std::pair<std::string, const 节点*>> 读的模块(const 模块& m) {
+  std::vector<std::pair<std::string, const 节点*>> r;
   for (const 节点& n : m.源.顶层)
-    if ((n.是形式("导入") || n.是形式("转出")) && n.子.size() >= 2 && n.子[1].是符号()) r.push_back(n.子[1].文本);
+    if ((n.是形式("导入") || n.是形式("转出")) && n.子.size() >= 2 && n.子[1].是符号())
+      r.emplace_back(n.子[1].文本, &n);
   return r;
 }
 
 }  // namespace
 
-std::vector<模块*> 排定模块顺序(const std::vector<std::unique_ptr<模块>>& 全部, bool 整个库) {
-  const std::vector<std::string>& 表 = 库模块顺序();
-  std::map<std::string, size_t> 位次;
-  for (size_t i = 0; i < 表.size(); ++i) 位次[表[i]] = i;
-  std::map<std::string, 模块*> 按路径;
-  for (const auto& m : 全部) 按路径[m->路径] = m.get();
-
-  // 不在名单里的库模块：说出它该加在名单的哪一段——它读的库模块之后、读它的库模块之前。
-  for (const auto& m : 全部) {
-    if (!是库模块(m->路径) || 位次.count(m->路径)) continue;
-    // 之后：它读的库模块里排得最后的那个的位次加一；之前：读它的库模块里排得最前的那个的位次。
-    size_t 之后 = 0, 之前 = 表.size();
-    for (const auto& 名 : 读的模块(*m))
-      if (auto it = 位次.find(名); it != 位次.end()) 之后 = std::max(之后, it->second + 1);
-    for (const auto& 别的 : 全部) {
-      auto it = 位次.find(别的->路径);
-      if (it == 位次.end()) continue;
-      auto 读 = 读的模块(*别的);
-      if (std::find(读.begin(), 读.end(), m->路径) != 读.end()) 之前 = std::min(之前, it->second);
-    }
-    std::string 哪里;
-    if (之后 > 0) 哪里 += "，排在 " + 表[之后 - 1] + " 之后";
-    if (之前 < 表.size()) 哪里 += std::string(之后 > 0 ? "、" : "，排在 ") + 表[之前] + " 之前";
-    std::string 为什么 = 哪里.empty()     ? "（它不导入别的库模块，排在哪里都可以）"
-                         : 之后 <= 之前 ? "（每个模块排在它导入的模块之后）"
-                                        : "（现在的顺序里没有这样的位置：先调整那几个模块的顺序）";
-    throw 编译错误{{m->源.路径, 0, 0},
-                   "标准库的模块 " + m->路径 + " 不在库模块的初始化顺序里：把它加进 编译器/模块表.cpp 的 库模块顺序" +
-                       哪里 + 为什么};
+// 库模块的初始化顺序由模块自己的 导入/转出 排出（没有另写的名单）：拓扑排序，每一步从已经可以排的
+// 模块（它读的库模块都已排好）里取模块路径按字节序最小的一个。所以顺序只取决于有哪些库模块和它们
+// 读哪些模块，与命令行和文件系统给出文件的先后无关，构建是可重现的。读的模块不在给出的源文件里时
+// 不算（解析时报 未知的模块）。排不完的就是成环：从剩下的路径最小的模块起，每次走到它读的、剩下的
+// 路径最小的模块，走回来过的模块时那一圈就是环，报在环上第一个模块读下一个的形式上。
+std::vector<模块*> 排定模块顺序(const std::vector<std::unique_ptr<模块>>& 全部) {
+  std::map<std::string, 模块*> 库;
+  for (const auto& m : 全部)
+    if (是库模块(m->路径)) 库[m->路径] = m.get();
+  std::map<std::string, std::vector<std::pair<std::string, const 节点*>>> 依赖;  // 只留给出了的库模块
+  std::map<std::string, std::vector<std::string>> 读它的;
+  std::map<std::string, size_t> 未排依赖;
+  for (const auto& [路径, m] : 库) {
+    auto& 依 = 依赖[路径];
+    for (const auto& 读 : 读的模块(*m))
+      if (库.count(读.first) &&
+          std::none_of(依.begin(), 依.end(), [&](const auto& d) { return d.first == 读.first; }))
+        依.push_back(读);
+    未排依赖[路径] = 依.size();
+    for (const auto& d : 依) 读它的[d.first].push_back(路径);
   }
-  if (整个库)
-    for (const auto& 名 : 表)
-      if (!按路径.count(名))
-        throw 编译错误{{名 + ".velk", 0, 0},
-                       "没有这个源文件，可是 " + 名 + " 在库模块的初始化顺序里（编译器/模块表.cpp 的 库模块顺序）："
-                       "加上这个文件，或者从顺序里删掉它"};
-
+  std::set<std::string> 可排;
+  for (const auto& [路径, n] : 未排依赖)
+    if (n == 0) 可排.insert(路径);
   std::vector<模块*> 顺序;
-  for (const auto& 名 : 表)
-    if (auto it = 按路径.find(名); it != 按路径.end()) 顺序.push_back(it->second);
+  while (!可排.empty()) {
+    std::string 路径 = *可排.begin();
+    可排.erase(可排.begin());
+    顺序.push_back(库[路径]);
+    for (const auto& 读者 : 读它的[路径])
+      if (--未排依赖[读者] == 0) 可排.insert(读者);
+  }
+  if (顺序.size() < 库.size()) {
+    std::set<std::string> 剩下;
+    for (const auto& [路径, n] : 未排依赖)
+      if (n > 0) 剩下.insert(路径);
+    std::vector<std::string> 走过{*剩下.begin()};
+    std::vector<const 节点*> 形式们;
+    for (;;) {
+      const 节点* 形式 = nullptr;
+      std::string 下一个;
+      for (const auto& [名, f] : 依赖[走过.back()])
+        if (剩下.count(名) && (下一个.empty() || 名 < 下一个)) 下一个 = 名, 形式 = f;
+      形式们.push_back(形式);
+      auto 回 = std::find(走过.begin(), 走过.end(), 下一个);
+      if (回 != 走过.end()) {
+        size_t 起 = static_cast<size_t>(回 - 走过.begin());
+        std::string 环;
+        for (size_t i = 起; i < 走过.size(); ++i) {
+          const std::string& 后 = i + 1 < 走过.size() ? 走过[i + 1] : 走过[起];
+          环 += (i > 起 ? "，" : "") + 走过[i] + " " + 形式们[i]->子[0].文本 + " " + 后;
+        }
+        const 节点& 首 = *形式们[起];
+        throw 编译错误{{库[走过[起]]->源.路径, 首.位.行, 首.位.列},
+                       "标准库的模块互相读取，排不出初始化顺序：" + 环 + "（每个模块在它导入、转出的模块之后初始化）"};
+      }
+      走过.push_back(下一个);
+    }
+  }
   for (const auto& m : 全部)
     if (!是库模块(m->路径)) 顺序.push_back(m.get());
   return 顺序;

@@ -324,7 +324,7 @@ fs::path 准备程序(const fs::path& 主文件) {
   auto 清理 = [&] { fs::remove_all(临时, ec); };
 
   std::vector<std::string> velkc = {b.velkc.string(), "--根", b.库根.string(), "--输出", (临时 / "生成").string(),
-                                    "--清单", (临时 / "清单.tsv").string(), "--模块表到", "模块表.cpp", "--整个库"};
+                                    "--清单", (临时 / "清单.tsv").string(), "--模块表到", "模块表.cpp"};
   for (size_t i = 0; i < 程序.size(); ++i) {
     velkc.insert(velkc.end(), {"--生成到", 程序[i].模块路径, "模块" + std::to_string(i + 1) + ".cpp"});
   }
