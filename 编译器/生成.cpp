@@ -189,9 +189,12 @@ class 模块生成器 {
   explicit 模块生成器(const 模块& 模) : 模_(模) {}
 
   std::string 运行() {
+    判断本机形式();
     std::ostringstream 函数码;
     for (const auto& f : 模_.函数们) 生成提升函数(*f, 函数码);
     生成计算函数(函数码);
+    for (const auto& f : 模_.函数们)
+      if (原生集_.count(f.get())) 生成本机形式(*f, 函数码);
 
     std::ostringstream o;
     o << "// Generated from " << 模_.源.路径 << " by the Velk compiler — do not edit.\n";
@@ -212,6 +215,9 @@ class 模块生成器 {
          "  __asm__(\"\" : \"+r\"(v.载荷), \"+r\"(v.标签));\n"
          "  return v;\n"
          "}\n"
+         "// 本机形式（见 生成.cpp 的 本机形式 一节）放弃时返回的值：标签字 15（种类 15），没有真正的值是这个种类。\n"
+         "[[maybe_unused]] constexpr 通用值 vk_放弃值() { return {0, 15}; }\n"
+         "[[maybe_unused]] inline bool vk_是放弃(通用值 v) { return v.标签 == 15; }\n"
          "}  // namespace\n\n";
     // 定义槽位。
     if (!模_.槽.empty()) {
@@ -245,6 +251,11 @@ class 模块生成器 {
     o << "void " << 模_.计算->符号 << "(通用值* 帧, 通用值* 分配指针);\n";
     for (const auto& s : 外部函数_)
       if (!已声明.count(s)) o << "void " << s << "(通用值* 帧, 通用值* 分配指针);  // 其他模块\n";
+    if (!原生集_.empty()) {
+      o << "\n// 本机形式（C 栈上的普通函数，最后一个参数是余下的深度预算）\n";
+      for (const auto& f : 模_.函数们)
+        if (原生集_.count(f.get())) o << 本机形式签名(*f) << ";\n";
+    }
     o << "\n" << 函数码.str();
     return o.str();
   }
@@ -252,12 +263,13 @@ class 模块生成器 {
  private:
   // ---- 函数 ------------------------------------------------------------------------
 
-  static std::vector<std::string> 全部符号(const 函数体& f) {
+  std::vector<std::string> 全部符号(const 函数体& f) const {
     std::vector<std::string> r;
     int n = static_cast<int>(f.参数.size());
     if (n >= 2)
       for (int j = 1; j <= n; ++j) r.push_back(f.符号 + "_阶" + std::to_string(j));
     r.push_back(f.符号);
+    if (先试原生_.count(&f)) r.push_back(帧形符号(f));
     return r;
   }
 
@@ -310,7 +322,7 @@ class 模块生成器 {
     }
     函数上下文 c;
     c.f = &f;
-    c.符号 = f.符号;
+    c.符号 = 先试原生_.count(&f) ? 帧形符号(f) : f.符号;
     c.基 = 帧_参数 + n;
     c.下个槽 = c.基;
     c.最大槽 = c.基;
@@ -328,6 +340,7 @@ class 模块生成器 {
     std::string 参数说明;
     for (int i = 0; i < n; ++i) 参数说明 += " " + f.参数[i]->名;
     o << "// " << 位置注释(f.位) << " " << 名注 << "（参数" << 参数说明 << "；捕获 " << C << " 个值）\n";
+    if (先试原生_.count(&f)) 写先试本机形式的入口(f, o);
     写函数(c, o);
   }
 
@@ -1072,7 +1085,7 @@ class 模块生成器 {
     ++上下文_->缩进;
     码() << "通用值* vk_新帧 = VK_新帧(帧, 槽数);\n";
     for (size_t i = 0; i < n; ++i) 码() << "VK_写实参(vk_新帧, " << i << ", " << a[i] << ");\n";
-    码() << "VK_直接调用(" << g.符号 << ", " << 续符号(k) << ", 帧, vk_新帧, " << 闭包 << ", "
+    码() << "VK_直接调用(" << 入口符号(g) << ", " << 续符号(k) << ", 帧, vk_新帧, " << 闭包 << ", "
          << 直接入口槽位数(static_cast<int>(n)) << ", 分配指针);\n";
     --上下文_->缩进;
     码() << "}\n";
@@ -1091,7 +1104,7 @@ class 模块生成器 {
     for (size_t i = 0; i < n; ++i) 码() << "通用值 vk_" << i << " = " << a[i] << ";\n";
     码() << "VK_写闭包(帧, vk_闭包);\n";
     for (size_t i = 0; i < n; ++i) 码() << "VK_写实参(帧, " << i << ", vk_" << i << ");\n";
-    码() << "VK_直接尾调用(" << g.符号 << ", 帧, " << 直接入口槽位数(static_cast<int>(n)) << ", 分配指针);\n";
+    码() << "VK_直接尾调用(" << 入口符号(g) << ", 帧, " << 直接入口槽位数(static_cast<int>(n)) << ", 分配指针);\n";
     --上下文_->缩进;
     码() << "}\n";
   }
@@ -1202,6 +1215,303 @@ class 模块生成器 {
     }
     放(d, 函数值);
   }
+
+  // ---- 本机形式 ----------------------------------------------------------------------
+  //
+  // 纯而不分配的函数另有一个本机形式：C 栈上的普通 C++ 函数 `static 通用值 f_原生(通用值 a, …, int 余深)`，
+  // 参数和局部值在寄存器里，非尾调用是本机调用，自身尾调用是循环。满足下面几条的函数才有它（判断本机形式，
+  // 对模块的函数求不动点）：本模块的顶层定义，没有捕获值、自身单元和逃逸目标，体里只有参数、局部名字、
+  // 字面量、定义槽位的读、内建运算、纯原语、如果、令、依次、匹配、没有字段的构造器和元组，和对本模块
+  // 这样的函数（或可内联的函数）的满参调用。别的一切（函数字面量、分配、不纯的原语、对不知道的值的调用、
+  // 部分应用和多给的参数、当前帧、逃逸、局部递归函数）都让函数只有帧形式。
+  //
+  // 这样的函数没有副作用，不分配，不读写帧，所以一次本机的运行可以在任何地方放弃、再按帧形式从头算一遍，
+  // 看不出区别：放弃时返回 vk_放弃值()，每个本机调用者原样往上传，最外面的入口改跳帧形式。放弃的时候：
+  //   * 深度预算用完：余深 每进入一个本机形式减去它的代价（见 本机代价），不够就放弃。预算 本机深度预算
+  //     个单位，一个单位算 256 字节的 C 栈（保存的寄存器、返回地址和跨调用存活的局部值，每 16 个局部值
+  //     多算一个单位），所以一次本机的运行用的 C 栈约在 1 MiB 之内，远在主线程 8 MiB 的栈之下；编译代码
+  //     跑在主线程的栈上很浅的地方（调用都是强制尾调用），原语从不回调编译代码。
+  //   * 匹配没有适合的分支：帧形式写出诊断再交给当前异常处理器，这要在帧形式里发生。
+  // 帧形式里的深递归（放弃之后）直接调用帧形式（帧形符号），不再试本机形式，所以深递归的代价至多是放弃
+  // 之前的那一段加上帧形式的整次运行，不会一层层地重试。栈溢出照旧由帧形式报告：它的消息和状态不变。
+  //
+  // 帧形式每次调用之前的两项检查在本机形式里没有，这看不出来：
+  //   * 堆阈值：调用者在进入入口之前刚检查过（已知函数的调用都检查），本机形式不分配、不调用会分配的
+  //     原语，所以分配指针和阈值在整次运行里不变，帧形式的每次检查也都会通过。回收压力构建里帧形式的
+  //     每次检查都回收，本机形式不回收；回收只移动对象、不改变任何值，而本机形式手里的值都在寄存器里、
+  //     整次运行里没有回收，所以它读到的对象都还在原处。
+  //   * 栈界限：本机形式不用值栈；超过预算就放弃，帧形式在同一个地方报栈溢出。
+  // 结果逐位相同：内建运算和纯原语用的是同样的 C++（同样的回绕、同样不检查的取元素），求值顺序也相同。
+  static constexpr int 本机深度预算 = 4096;
+
+  static std::string 原生符号(const 函数体& f) { return f.符号 + "_原生"; }
+  static std::string 帧形符号(const 函数体& f) { return f.符号 + "_帧形"; }
+
+  // 帧形式里调用已知函数 g 的直接入口：在先试本机形式的函数的帧形式里，对同样的函数直接调用帧形式。
+  std::string 入口符号(const 函数体& g) const {
+    if (上下文_ && 先试原生_.count(上下文_->f) && 先试原生_.count(&g)) return 帧形符号(g);
+    return g.符号;
+  }
+
+  std::string 本机形式签名(const 函数体& f) const {
+    std::string r = "[[maybe_unused]] static 通用值 " + 原生符号(f) + "(";
+    for (size_t i = 0; i < f.参数.size(); ++i) r += "[[maybe_unused]] 通用值 vk_参" + std::to_string(i) + ", ";
+    return r + "int 余深)";
+  }
+
+  // 候选：本模块没有捕获值的顶层函数。
+  bool 本机候选(const 函数体& f) const {
+    return f.外层 == nullptr && !f.是计算函数 && f.体 && !f.参数.empty() && f.捕获元素数() == 0 &&
+           !f.有逃逸目标;
+  }
+
+  // e 能不能写成本机形式；调用到的本模块函数记进 调用（可内联的函数就地算，不记）。
+  bool 本机可写(const 表达式& e, const 函数体* f, const std::set<const 函数体*>& 集,
+                std::set<const 函数体*>& 调用, bool& 有调用, bool 尾) const {
+    auto 子都可 = [&](size_t 起, size_t 止) {
+      for (size_t i = 起; i < 止; ++i)
+        if (!本机可写(*e.子[i], f, 集, 调用, 有调用, false)) return false;
+      return true;
+    };
+    switch (e.种类) {
+      case 式种类::整数: case 式种类::小数: case 式种类::串: case 式种类::爻: case 式种类::空:
+      case 式种类::全局:
+        return true;
+      case 式种类::局部: return e.变->所属 == f && !e.变->自身 && !e.变->已知;
+      case 式种类::构造: case 式种类::组: return e.子.empty();
+      case 式种类::内建: return 子都可(0, e.子.size());
+      case 式种类::原语: {
+        const 原语信息* p = 找原语(e.文本);
+        return p && p->内联式 && static_cast<int>(e.子.size()) == p->元数 && 子都可(0, e.子.size());
+      }
+      case 式种类::如果:
+        return 本机可写(*e.子[0], f, 集, 调用, 有调用, false) && 本机可写(*e.子[1], f, 集, 调用, 有调用, 尾) &&
+               本机可写(*e.子[2], f, 集, 调用, 有调用, 尾);
+      case 式种类::令: case 式种类::依次:
+        return 子都可(0, e.子.size() - 1) && 本机可写(*e.子.back(), f, 集, 调用, 有调用, 尾);
+      case 式种类::匹配:
+        if (!本机可写(*e.子[0], f, 集, 调用, 有调用, false)) return false;
+        for (const 分支& b : e.分支表)
+          if (!本机可写(*b.体, f, 集, 调用, 有调用, 尾)) return false;
+        return true;
+      case 式种类::应用: {
+        const 表达式& 头 = *e.子[0];
+        if (头.种类 != 式种类::全局) return false;
+        size_t 实参数 = e.子.size() - 1;
+        if (头.槽->内联体 && 头.槽->内联体->参数.size() == 实参数) return 子都可(1, e.子.size());
+        const 函数信息* fi = 头.槽->函数;
+        if (!fi || fi->构造器编号 || !fi->是全局 || !fi->体 || !集.count(fi->体) ||
+            static_cast<size_t>(fi->元数) != 实参数)
+          return false;
+        调用.insert(fi->体);
+        if (!(尾 && fi->体 == f)) 有调用 = true;
+        return 子都可(1, e.子.size());
+      }
+      default: return false;
+    }
+  }
+
+  // 求不动点：从全部候选开始，去掉体里有别的东西或调用了被去掉的函数的，直到不变。本机形式只写给
+  // 有本机调用（自身尾调用之外的调用）的函数（先试原生_：它们的入口先试本机形式）和它们调用到的函数；
+  // 没有调用的函数的帧形式本来就只是算完返回（或叶子循环），先试本机形式只多一次调用。
+  void 判断本机形式() {
+    std::set<const 函数体*> 集;
+    for (const auto& f : 模_.函数们)
+      if (本机候选(*f)) 集.insert(f.get());
+    std::map<const 函数体*, std::set<const 函数体*>> 调用表;
+    std::set<const 函数体*> 有调用的;
+    for (bool 变了 = true; 变了;) {
+      变了 = false;
+      for (auto it = 集.begin(); it != 集.end();) {
+        std::set<const 函数体*> 调用;
+        bool 有调用 = false;
+        if (本机可写(*(*it)->体, *it, 集, 调用, 有调用, true)) {
+          调用表[*it] = std::move(调用);
+          if (有调用) 有调用的.insert(*it);
+          ++it;
+        } else {
+          it = 集.erase(it);
+          变了 = true;
+        }
+      }
+    }
+    std::vector<const 函数体*> 待;
+    for (const 函数体* f : 集)
+      if (有调用的.count(f)) {
+        先试原生_.insert(f);
+        待.push_back(f);
+      }
+    while (!待.empty()) {
+      const 函数体* f = 待.back();
+      待.pop_back();
+      if (!原生集_.insert(f).second) continue;
+      for (const 函数体* g : 调用表[f]) 待.push_back(g);
+    }
+  }
+
+  // 代价（深度预算的单位，一个单位算 256 字节的 C 栈）：一个单位，每 16 个参数和局部值再加一个。
+  int 本机代价(const 函数体& f, int 局部数) const {
+    return 1 + (static_cast<int>(f.参数.size()) + 局部数) / 16;
+  }
+
+  // 先试本机形式的函数的直接入口：按本机形式算，放弃了才跳进帧形式重新算（帧形式的入口检查由调用者
+  // 做过，帧形式开头清空临时槽位）。
+  void 写先试本机形式的入口(const 函数体& f, std::ostringstream& o) {
+    o << "// 先按本机形式算；放弃了（深度预算用完、匹配没有适合的分支）就按帧形式从头再算\n";
+    o << "void " << f.符号 << "(通用值* 帧, 通用值* 分配指针) {\n";
+    o << "  通用值 vk_值 = " << 原生符号(f) << "(";
+    for (size_t i = 0; i < f.参数.size(); ++i) o << "帧[" << 帧_参数 + static_cast<int>(i) << "], ";
+    o << 本机深度预算 << ");\n";
+    o << "  if (__builtin_expect(!vk_是放弃(vk_值), 1)) VK_返回(帧, vk_值, 分配指针);\n";
+    o << "  VK_跳转(" << 帧形符号(f) << ", 帧, 分配指针);\n}\n\n";
+  }
+
+  void 生成本机形式(const 函数体& f, std::ostringstream& o) {
+    函数上下文 c;
+    c.f = &f;
+    c.符号 = 原生符号(f);
+    for (size_t i = 0; i < f.参数.size(); ++i) c.替换[f.参数[i]] = "vk_参" + std::to_string(i);
+    上下文_ = &c;
+    本机局部数_ = 0;
+    本机生成(*f.体, "");
+    上下文_ = nullptr;
+    o << "// " << 位置注释(f.位) << " " << f.显示名 << " 的本机形式\n";
+    o << 本机形式签名(f) << " {\n";
+    o << "  if (__builtin_expect((余深 -= " << 本机代价(f, 本机局部数_) << ") < 0, 0)) return vk_放弃值();\n";
+    o << "重入:;\n";
+    o << c.码.str() << "}\n\n";
+  }
+
+  std::string 本机新局部() {
+    std::string t = "vk_局" + std::to_string(本机局部数_++);
+    码() << "[[maybe_unused]] 通用值 " << t << ";\n";
+    return t;
+  }
+
+  // 去处为空：返回；否则赋给那个局部值。
+  void 本机放(const std::string& 去, const std::string& 值) {
+    if (去.empty()) 码() << "return " << 值 << ";\n";
+    else 码() << 去 << " = " << 值 << ";\n";
+  }
+
+  std::string 本机求原子(const 表达式& e) {
+    if (auto a = 原子(e)) return *a;
+    std::string t = 本机新局部();
+    本机生成(e, t);
+    return t;
+  }
+
+  std::vector<std::string> 本机求原子组(const std::vector<式>& es, size_t 起) {
+    std::vector<std::string> r;
+    for (size_t i = 起; i < es.size(); ++i) r.push_back(本机求原子(*es[i]));
+    return r;
+  }
+
+  void 本机生成(const 表达式& e, const std::string& 去) {
+    if (auto a = 原子(e)) {
+      本机放(去, *a);
+      return;
+    }
+    switch (e.种类) {
+      case 式种类::内建: {
+        std::vector<std::string> a = 本机求原子组(e.子, 0);
+        if (e.文本 == "取元素") a[1] = std::to_string(e.子[1]->整数);
+        本机放(去, 套模板(找内建(e.文本)->模板, a));
+        return;
+      }
+      case 式种类::原语: 本机放(去, 套模板(找原语(e.文本)->内联式, 本机求原子组(e.子, 0))); return;
+      case 式种类::如果: {
+        std::string 条件 = 本机求原子(*e.子[0]);
+        码() << "if (取爻(" << 条件 << ")) {\n";
+        ++上下文_->缩进;
+        本机生成(*e.子[1], 去);
+        --上下文_->缩进;
+        码() << "} else {\n";
+        ++上下文_->缩进;
+        本机生成(*e.子[2], 去);
+        --上下文_->缩进;
+        码() << "}\n";
+        return;
+      }
+      case 式种类::令:
+        for (size_t i = 0; i < e.绑定.size(); ++i) {
+          std::string t = 本机新局部();
+          本机生成(*e.子[i], t);
+          if (e.绑定[i]->名 != "_") 上下文_->替换[e.绑定[i]] = t;
+        }
+        本机生成(*e.子.back(), 去);
+        return;
+      case 式种类::依次:
+        for (size_t i = 0; i + 1 < e.子.size(); ++i) 本机生成(*e.子[i], 本机新局部());
+        本机生成(*e.子.back(), 去);
+        return;
+      case 式种类::匹配: {
+        std::string s = 本机求原子(*e.子[0]);
+        if (s.rfind("vk_", 0) != 0) {  // 不是局部值的原子（如字段读）只算一次
+          std::string t = 本机新局部();
+          本机放(t, s);
+          s = t;
+        }
+        bool 首 = true, 有任意 = false;
+        for (const 分支& b : e.分支表) {
+          if (b.种 == 分支::任意) {
+            码() << (首 ? "{\n" : "} else {\n");
+            有任意 = true;
+          } else {
+            std::string 条件 = b.种 == 分支::构造器
+                                 ? "取计数(" + s + ") == " + std::to_string(b.编号)
+                                 : "是元组(" + s + ") && 取计数(" + s + ") == " + std::to_string(b.字段.size());
+            码() << (首 ? "if (" : "} else if (") << 条件 << ") {\n";
+          }
+          首 = false;
+          for (size_t i = 0; i < b.字段.size(); ++i)
+            if (b.字段[i]) 上下文_->替换[b.字段[i]] = "(*元素(" + s + ", " + std::to_string(i) + "))";
+          ++上下文_->缩进;
+          本机生成(*b.体, 去);
+          --上下文_->缩进;
+          if (有任意) break;
+        }
+        if (!有任意) {
+          码() << "} else {\n";
+          码() << "  return vk_放弃值();  // 没有适合的分支：帧形式写出诊断、交给异常处理器\n";
+        }
+        码() << "}\n";
+        return;
+      }
+      case 式种类::应用: {
+        const 表达式& 头 = *e.子[0];
+        std::vector<std::string> a = 本机求原子组(e.子, 1);
+        if (头.槽->内联体 && 头.槽->内联体->参数.size() == a.size()) {
+          本机放(去, 内联(头.槽->内联体, a));
+          return;
+        }
+        const 函数体* g = 头.槽->函数->体;
+        if (去.empty() && g == 上下文_->f) {  // 自身尾调用：先读出全部实参，再改写参数，回到开头
+          码() << "{  // 自身尾调用\n";
+          for (size_t i = 0; i < a.size(); ++i) 码() << "  通用值 vk_" << i << " = " << a[i] << ";\n";
+          for (size_t i = 0; i < a.size(); ++i) 码() << "  vk_参" << i << " = vk_" << i << ";\n";
+          码() << "  goto 重入;\n";
+          码() << "}\n";
+          return;
+        }
+        std::string 调用 = 原生符号(*g) + "(";
+        for (const auto& x : a) 调用 += x + ", ";
+        调用 += "余深)";
+        if (去.empty()) {  // 放弃值原样返回
+          码() << "return " << 调用 << ";\n";
+          return;
+        }
+        码() << 去 << " = " << 调用 << ";\n";
+        码() << "if (__builtin_expect(vk_是放弃(" << 去 << "), 0)) return " << 去 << ";\n";
+        return;
+      }
+      default: 报错(e.位, "内部错误：本机形式里无法生成的表达式");
+    }
+  }
+
+  std::set<const 函数体*> 原生集_;    // 写出本机形式的函数
+  std::set<const 函数体*> 先试原生_;  // 直接入口先试本机形式的函数（有本机调用的）
+  int 本机局部数_ = 0;
 
   const 模块& 模_;
   函数上下文* 上下文_ = nullptr;
