@@ -1516,7 +1516,7 @@ class 模块生成器 {
         return;
       case 式种类::匹配: {
         std::string s = 本机求原子(*e.子[0]);
-        if (s.rfind("vk_", 0) != 0) {  // 不是局部值的原子（如字段读）只算一次
+        if (s.rfind("vk_", 0) != 0 || s.find('(') != std::string::npos) {  // 不只是一个局部值的原子（如字段读）只算一次
           std::string t = 本机新局部();
           本机放(t, s);
           s = t;
