@@ -8,12 +8,15 @@
 
 namespace {
 
-// 配置：写出启动之后的堆、栈和回收报告开关。
+// 配置：写出启动之后的堆（老区：大小、阈值，已用的是老区和年轻区用掉的槽位之和）、年轻区、栈和
+// 回收报告开关。
 void 配置入口(通用值* 帧, 通用值* 分配指针) {
   VK_进入运行时(帧, 分配指针);
-  std::printf("堆 %td 槽位，阈值 %td 槽位，最大 %llu 槽位，已用 %td 槽位\n", 当前堆结束 - 当前堆,
-              Velk_当前堆垃圾回收阈值 - 当前堆, static_cast<unsigned long long>(最大堆大小),
-              Velk_当前分配指针 - 当前堆);
+  代际统计 代 = 读代际统计();
+  std::printf("堆 %td 槽位，阈值 %llu 槽位，最大 %llu 槽位，已用 %td 槽位\n", 当前堆结束 - 当前堆,
+              static_cast<unsigned long long>(代.老区阈值偏移), static_cast<unsigned long long>(最大堆大小),
+              static_cast<ptrdiff_t>(代.老区已用) + (Velk_当前分配指针 - 年轻区开始));
+  std::printf("年轻区 %llu 槽位\n", static_cast<unsigned long long>(代.年轻区槽位));
   std::printf("栈 %td 槽位，界限 %td 槽位\n", Velk栈结束 - Velk栈开始, Velk栈垃圾回收阈值 - Velk栈开始);
   std::printf("回收报告%s\n", 垃圾回收调试标记 ? "开" : "关");
   VK_离开运行时(分配指针);

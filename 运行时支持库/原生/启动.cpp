@@ -135,6 +135,7 @@ int Velk_运行(int argc, char** argv, 编译函数 入口) {
   通用值* 堆 = 分配清零的堆(堆槽位);
   if (堆 == nullptr) 报错并中止("无法初始化主堆");
   设置当前堆(堆, 堆槽位);
+  启用年轻区(年轻区槽位数(堆槽位));
 
   const char* 调试 = std::getenv("VK_GC_DEBUG_FLAG");
   垃圾回收调试标记 = 调试 != nullptr && std::strcmp(调试, "1") == 0;
