@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <malloc.h>
-#include <sys/mman.h>
 
 #include "帧.h"
 #include "原语内部.h"
@@ -159,20 +158,12 @@ void 设置系统分配器() {
 #endif
 }
 
+// 不向系统要 2 MiB 的大页（MADV_HUGEPAGE）：机器上别的进程刚用过、释放了很多内存时，内核要在
+// 缺页时当场整理出连续的 2 MiB 物理内存，一次缺页可能停上百微秒。和内存用得多的对照程序交替跑，
+// maplist 因此慢三成、gcstress 的时间从 0.27 s 到 0.7 s 不等；普通的页缺页次数多，但代价稳定。
+// 年轻区和老区的两块都一直再用，第一次碰到之后就不再缺页。
 通用值* 分配清零的堆(uint64_t 槽位数) {
   void* p = std::calloc(槽位数, sizeof(通用值));
-#if defined(MADV_HUGEPAGE)
-  // 大的堆由 calloc 直接向系统映射，是按需清零的页。回收把存活数据一口气写进新堆，
-  // 每个 4 KiB 的页都要一次缺页；请系统用 2 MiB 的大页，缺页次数少五百倍。这只是提示，
-  // 不支持时什么也不改变。
-  constexpr uintptr_t 大页 = 2u << 20;
-  uint64_t 字节 = 槽位数 * sizeof(通用值);
-  if (p != nullptr && 字节 >= 2 * 大页) {
-    uintptr_t 开始 = (reinterpret_cast<uintptr_t>(p) + 大页 - 1) & ~(大页 - 1);
-    uintptr_t 结束 = (reinterpret_cast<uintptr_t>(p) + 字节) & ~(大页 - 1);
-    if (结束 > 开始) madvise(reinterpret_cast<void*>(开始), 结束 - 开始, MADV_HUGEPAGE);
-  }
-#endif
   return static_cast<通用值*>(p);
 }
 
