@@ -1367,7 +1367,7 @@ class 模块生成器 {
     o << "// " << 位置注释(f.位) << " " << f.显示名 << " 的本机形式\n";
     o << 本机形式签名(f) << " {\n";
     o << "  if (__builtin_expect((余深 -= " << 本机代价(f, 本机局部数_) << ") < 0, 0)) return vk_放弃值();\n";
-    if (本机累加_) o << "  uint64_t vk_累 = 0;  // 加到结果上的和（有累 时）\n  bool vk_有累 = false;\n";
+    if (本机累加_) o << "  uint64_t vk_累 = 0;  // 加到结果上的和（有累 时）\n  [[maybe_unused]] bool vk_有累 = false;\n";
     o << "重入:;\n";
     o << c.码.str() << "}\n\n";
   }
@@ -1381,9 +1381,24 @@ class 模块生成器 {
   // 去处为空：返回；否则赋给那个局部值。
   void 本机放(const std::string& 去, const std::string& 值) {
     if (!去.empty()) 码() << 去 << " = " << 值 << ";\n";
+    else if (本机累加_ && 是整数值式(值))
+      // 值的标签字一定是整数：没有累计时 vk_累 是 0，加上它逐位不变，不必看 vk_有累。
+      码() << "return 整数值(static_cast<int64_t>(vk_累 + (" << 值 << ").载荷));\n";
     else if (本机累加_)
       码() << "return vk_有累 ? 整数值(static_cast<int64_t>(vk_累 + (" << 值 << ").载荷)) : " << 值 << ";\n";
     else 码() << "return " << 值 << ";\n";
+  }
+
+  // C++ 式子整个是一次 整数值(…)：它的标签字总是整数（原语整数值 的负数另有标签字，不算）。
+  static bool 是整数值式(const std::string& 式) {
+    const std::string 头 = "整数值(";
+    if (式.compare(0, 头.size(), 头) != 0) return false;
+    int 深 = 0;
+    for (size_t i = 头.size() - 1; i < 式.size(); ++i) {
+      if (式[i] == '(') ++深;
+      else if (式[i] == ')' && --深 == 0) return i + 1 == 式.size();
+    }
+    return false;
   }
 
   // 整数加（内建的、纯原语的，或体就是对两个参数做整数加的可内联函数）：结果是两边载荷按 2^64 回绕之和，
