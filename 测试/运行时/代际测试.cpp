@@ -29,15 +29,7 @@ class 代际 : public testing::Test {
     if (回收压力模式) GTEST_SKIP() << "压力构建里每次检查都回收，下面的次数和区域不成立";
     设置当前堆(static_cast<通用值*>(std::calloc(老区槽位, sizeof(通用值))), 老区槽位);
     启用年轻区(年轻槽位);
-    垃圾回收根数量 = 0;
-    垃圾回收次数 = 0;
-    应扩展堆 = false;
-    最大堆大小 = 0x80000000ull;
-    垃圾回收调试标记 = false;
-    for (auto& v : 栈) v = 空值();
-    Velk栈开始 = 栈;
-    Velk栈结束 = 栈 + 栈槽位;
-    Velk栈垃圾回收阈值 = 栈 + 3200;
+    重置回收器与栈(栈, 栈槽位, 3200);
     返回到的帧 = nullptr;
   }
   void TearDown() override {
@@ -50,11 +42,6 @@ class 代际 : public testing::Test {
     垃圾回收根数量 = 0;
   }
 
-  通用值 元组(std::initializer_list<通用值> 元素) {
-    通用值* p = 分配槽位(元素.size());
-    std::copy(元素.begin(), 元素.end(), p);
-    return 元组值(p, static_cast<uint32_t>(元素.size()));
-  }
   // 占满年轻区的一部分，内容是 0xA5（死对象；小回收之后年轻区再被写满时也用它冲掉旧内容）。
   void 垃圾(uint64_t 槽位) {
     for (uint64_t i = 0; i < 槽位; i += 64) std::memset(static_cast<void*>(分配槽位(64)), 0xA5, 64 * sizeof(通用值));

@@ -26,15 +26,7 @@ class 回收 : public testing::Test {
   void SetUp() override {
     当前堆 = nullptr;
     建堆(16384);
-    垃圾回收根数量 = 0;
-    垃圾回收次数 = 0;
-    应扩展堆 = false;
-    最大堆大小 = 0x80000000ull;
-    垃圾回收调试标记 = false;
-    for (auto& v : 栈) v = 空值();
-    Velk栈开始 = 栈;
-    Velk栈结束 = 栈 + 1024;
-    Velk栈垃圾回收阈值 = 栈 + 800;
+    重置回收器与栈(栈, 1024, 800);
   }
   void TearDown() override {
     std::free(当前堆);
@@ -43,11 +35,6 @@ class 回收 : public testing::Test {
     垃圾回收根数量 = 0;
   }
 
-  通用值 元组(std::initializer_list<通用值> 元素) {
-    通用值* p = 分配槽位(元素.size());
-    std::copy(元素.begin(), 元素.end(), p);
-    return 元组值(p, static_cast<uint32_t>(元素.size()));
-  }
   通用值 缀(通用值 头, 通用值 尾) {
     通用值* p = 分配槽位(2);
     p[0] = 头;
