@@ -490,9 +490,10 @@ void 复制垃圾回收根(通用值* 单元, 通用值* 新堆开始, 通用值
   复制单元(单元, 区, 自由指针);
 }
 
-// 从 扫描 到 *自由指针 的对象里的槽位逐个复制（Cheney 扫描），字节串整体跳过。
-static void 扫描复制(通用值* 扫描, const 回收区& 区, 通用值** 自由指针) {
-  while (扫描 < *自由指针) {
+// 从 扫描 到 *尾 的对象里的槽位逐个复制，字节串整体跳过。尾 是 自由指针 时就是 Cheney 扫描
+// （边扫描边复制进来的对象也扫描到）；也用于扫描固定的一段（原语直接放进老区的大块）。
+static void 扫描槽位(通用值* 扫描, 通用值* const* 尾, const 回收区& 区, 通用值** 自由指针) {
+  while (扫描 < *尾) {
     if (取种类(*扫描) == 种类_字节串头) {
       扫描 += 字节串对象槽位数(取计数(*扫描));
     } else {
@@ -501,6 +502,7 @@ static void 扫描复制(通用值* 扫描, const 回收区& 区, 通用值** �
     }
   }
 }
+static void 扫描复制(通用值* 扫描, const 回收区& 区, 通用值** 自由指针) { 扫描槽位(扫描, 自由指针, 区, 自由指针); }
 
 // 回收结束时：释放这次没有被记为存活的大串，重新开始计新增的字节。
 static void 清理大串() {
@@ -606,6 +608,32 @@ static void 清空年轻区() {
   老区新区段.clear();
 }
 
+// 回收报告行（VK_GC_DEBUG_FLAG）：开头一半在复制之前写出并刷新，回收完成后写另一半。大回收和
+// 小回收同一种格式：小回收的“新堆”是老区、“旧堆”是年轻区。
+static void 报告回收开始(ptrdiff_t 偏移) {
+  if (!垃圾回收调试标记) return;
+  std::fprintf(stderr, "第 %llu 次垃圾回收，当前堆偏移 %td。", static_cast<unsigned long long>(垃圾回收次数), 偏移);
+  std::fflush(stderr);
+}
+static void 报告回收完成(ptrdiff_t 存活, ptrdiff_t 原共, 通用值* 新开始, uint64_t 新大小, 通用值* 旧开始,
+                        uint64_t 旧大小) {
+  if (!垃圾回收调试标记) return;
+  std::fprintf(stderr,
+               "垃圾回收完成：%td 个存活槽位，原共 %td 个槽位（每槽十六字节）。"
+               "新堆 %p 至 %p，大小 %llu；旧堆 %p 至 %p，大小 %llu。\n",
+               存活, 原共, static_cast<void*>(新开始), static_cast<void*>(新开始 + 新大小),
+               static_cast<unsigned long long>(新大小), static_cast<void*>(旧开始),
+               static_cast<void*>(旧开始 + 旧大小), static_cast<unsigned long long>(旧大小));
+  std::fflush(stderr);
+}
+
+// 根：登记的静态单元和值栈从 栈起点 到 Velk_栈指针 的槽位（记下扫描了多少栈槽位，测试看）。
+static void 复制根(通用值* 栈起点, const 回收区& 区, 通用值** 自由指针) {
+  for (uint64_t i = 0; i < 垃圾回收根数量; ++i) 复制单元(垃圾回收根[i], 区, 自由指针);
+  for (通用值* p = 栈起点; p < Velk_栈指针; ++p) 复制单元(p, 区, 自由指针);
+  上次扫描栈槽位 = static_cast<uint64_t>(Velk_栈指针 - 栈起点);
+}
+
 static void 回收一次(通用值* 帧, uint64_t 槽数) {
   Velk_栈指针 = 帧 + 槽数;
   ++垃圾回收次数;
@@ -613,11 +641,7 @@ static void 回收一次(通用值* 帧, uint64_t 槽数) {
   uint64_t 旧大小 = 当前堆槽位数();
   ptrdiff_t 旧偏移 = 老区指针() - 当前堆;
   uint64_t 年轻 = 年轻区已用();
-  if (垃圾回收调试标记) {
-    std::fprintf(stderr, "第 %llu 次垃圾回收，当前堆偏移 %td。",
-                 static_cast<unsigned long long>(垃圾回收次数), 旧偏移 + static_cast<ptrdiff_t>(年轻));
-    std::fflush(stderr);
-  }
+  报告回收开始(旧偏移 + static_cast<ptrdiff_t>(年轻));
 
   uint64_t 新大小 = 应扩展堆 ? 2 * 旧大小 : 旧大小;
   // 溢出块和年轻区里的对象也要复制进来：新堆至少放得下三处用掉的全部槽位，再留一段代码的余量；
@@ -638,27 +662,15 @@ static void 回收一次(通用值* 帧, uint64_t 槽数) {
            开始 + 新大小, 青开始址(), 青开始址() + 年轻 * sizeof(通用值),
            有堆外对象() || 年轻 != 0, true};
   通用值* 自由 = 开始;
-  for (uint64_t i = 0; i < 垃圾回收根数量; ++i) 复制单元(垃圾回收根[i], 区, &自由);
-  for (通用值* p = Velk栈开始; p < Velk_栈指针; ++p) 复制单元(p, 区, &自由);
-  上次扫描栈槽位 = static_cast<uint64_t>(Velk_栈指针 - Velk栈开始);
+  复制根(Velk栈开始, 区, &自由);
   扫描复制(开始, 区, &自由);
 
   通用值* 旧开始 = 当前堆;
-  通用值* 旧结束 = 当前堆结束;
   归还旧堆(旧开始, 旧大小);
   释放溢出块();
   清理大串();
   ptrdiff_t 存活 = 自由 - 开始;
-  if (垃圾回收调试标记) {
-    std::fprintf(stderr,
-                 "垃圾回收完成：%td 个存活槽位，原共 %td 个槽位（每槽十六字节）。"
-                 "新堆 %p 至 %p，大小 %llu；旧堆 %p 至 %p，大小 %llu。\n",
-                 存活, 旧偏移 + static_cast<ptrdiff_t>(年轻), static_cast<void*>(开始),
-                 static_cast<void*>(开始 + 新大小), static_cast<unsigned long long>(新大小),
-                 static_cast<void*>(旧开始), static_cast<void*>(旧结束),
-                 static_cast<unsigned long long>(旧大小));
-    std::fflush(stderr);
-  }
+  报告回收完成(存活, 旧偏移 + static_cast<ptrdiff_t>(年轻), 开始, 新大小, 旧开始, 旧大小);
   当前堆 = 开始;
   当前堆结束 = 开始 + 新大小;
   通用值* 阈值 = 回收阈值(开始, 新大小, 自由, static_cast<uint64_t>(存活));
@@ -719,11 +731,9 @@ static void 调整代际方式(uint64_t 提升, uint64_t 用掉) {
   暂停大回收数 = 暂停大回收数 == 0 ? 最短暂停大回收 : std::min(最长暂停大回收, 2 * 暂停大回收数);
   暂停剩余大回收 = 暂停大回收数;
   拆水位();
-  // 年轻区刚清空：老区的分配指针和阈值交回编译代码。
+  // 只在 小回收 清空年轻区（连同记忆集和老区新区段）之后调用：老区的分配指针和阈值交回编译代码。
   Velk_当前分配指针 = 老区分配指针;
   Velk_当前堆垃圾回收阈值 = 老区阈值;
-  记忆集.clear();
-  老区新区段.clear();
   年轻区开始 = 年轻区结束 = nullptr;
 }
 
@@ -734,43 +744,20 @@ static void 小回收(通用值* 帧, uint64_t 槽数) {
   ++垃圾回收次数;
   ++小回收次数;
   ptrdiff_t 用掉 = static_cast<ptrdiff_t>(年轻区已用() + 溢出已用槽位);
-  if (垃圾回收调试标记) {
-    std::fprintf(stderr, "第 %llu 次垃圾回收，当前堆偏移 %td。",
-                 static_cast<unsigned long long>(垃圾回收次数), 用掉);
-    std::fflush(stderr);
-  }
+  报告回收开始(用掉);
   通用值* 栈起点 = 栈扫描起点(帧);
   回收区 区{reinterpret_cast<uintptr_t>(年轻区开始), reinterpret_cast<uintptr_t>(Velk_当前分配指针),
            当前堆, 当前堆结束, 0, 0, !溢出块们.empty(), false};
   通用值* 提升开始 = 老区分配指针;
   通用值* 自由 = 提升开始;
-  for (uint64_t i = 0; i < 垃圾回收根数量; ++i) 复制单元(垃圾回收根[i], 区, &自由);
+  复制根(栈起点, 区, &自由);
   for (通用值* 单元 : 记忆集) 复制单元(单元, 区, &自由);
-  for (const 区段& 段 : 老区新区段) {
-    for (通用值* p = 段.开始; p < 段.结束;) {
-      if (取种类(*p) == 种类_字节串头) {
-        p += 字节串对象槽位数(取计数(*p));
-      } else {
-        复制单元(p, 区, &自由);
-        ++p;
-      }
-    }
-  }
-  for (通用值* p = 栈起点; p < Velk_栈指针; ++p) 复制单元(p, 区, &自由);
-  上次扫描栈槽位 = static_cast<uint64_t>(Velk_栈指针 - 栈起点);
+  for (const 区段& 段 : 老区新区段) 扫描槽位(段.开始, &段.结束, 区, &自由);
   扫描复制(提升开始, 区, &自由);
   释放溢出块();
   老区分配指针 = 自由;
-  if (垃圾回收调试标记) {
-    std::fprintf(stderr,
-                 "垃圾回收完成：%td 个存活槽位，原共 %td 个槽位（每槽十六字节）。"
-                 "新堆 %p 至 %p，大小 %llu；旧堆 %p 至 %p，大小 %llu。\n",
-                 自由 - 提升开始, 用掉, static_cast<void*>(当前堆), static_cast<void*>(当前堆结束),
-                 static_cast<unsigned long long>(当前堆槽位数()), static_cast<void*>(年轻区开始),
-                 static_cast<void*>(年轻区结束),
-                 static_cast<unsigned long long>(年轻区结束 - 年轻区开始));
-    std::fflush(stderr);
-  }
+  报告回收完成(自由 - 提升开始, 用掉, 当前堆, 当前堆槽位数(), 年轻区开始,
+               static_cast<uint64_t>(年轻区结束 - 年轻区开始));
   清空年轻区();
   立水位(帧);
   调整代际方式(static_cast<uint64_t>(自由 - 提升开始), static_cast<uint64_t>(用掉));
