@@ -7,6 +7,9 @@
 //   计数        标签字的第 16–47 位：元组的元素数、字节串的字节数（含结尾零字节）、
 //               构造器值的构造器编号。
 //   字段数      构造器值标签字的第 8–11 位（0–15）。
+//   本机号      函数指针值（种类 6）标签字的第 48–63 位：闭包第 0 个元素记下它的函数的本机入口
+//               （帧.h 的 闭包本机入口），0 表示没有。它在保留位里，打印、比较（都只看载荷）和
+//               回收器（不改写种类 6 的值）都不读它。
 //   对象        堆上的一段连续槽位：元组的元素、构造器的字段（都没有头），
 //               或者一个字节串头加上它的字节。
 //
@@ -48,11 +51,16 @@ inline constexpr uint64_t 标签有效位 = 0x0000FFFFFFFF0F0Full;
 // 去掉保留位的标签字：回收器改写指向复制过的对象的值时用。
 inline constexpr uint64_t 清保留位(uint64_t 标签) { return 标签 & 标签有效位; }
 
+// 本机号占 16 位，0 不用。
+inline constexpr uint32_t 本机号上限 = 0xFFFF;
+
 // ---- 读标签字 -------------------------------------------------------------
 
 inline constexpr uint64_t 取种类(通用值 v) { return v.标签 & 0xF; }
 inline constexpr uint32_t 取计数(通用值 v) { return static_cast<uint32_t>(v.标签 >> 16); }
 inline constexpr uint32_t 取字段数(通用值 v) { return static_cast<uint32_t>((v.标签 >> 8) & 0xF); }
+
+inline constexpr uint32_t 取本机号(通用值 v) { return static_cast<uint32_t>(v.标签 >> 48); }
 
 inline constexpr bool 是空值(通用值 v) { return 取种类(v) == 种类_空值; }
 inline constexpr bool 是元组(通用值 v) { return 取种类(v) == 种类_元组; }
@@ -118,6 +126,10 @@ inline 通用值 函数指针值(const void* f) {
 template <typename R, typename... A>
 inline 通用值 函数指针值(R (*f)(A...)) {
   return {static_cast<uint64_t>(reinterpret_cast<uintptr_t>(f)), 种类_函数指针};
+}
+// 函数指针值 v 记下本机号 号（不大于 本机号上限）：计数和种类不变。
+inline constexpr 通用值 带本机号(通用值 v, uint32_t 号) {
+  return {v.载荷, (v.标签 & 0x0000FFFFFFFFFFFFull) | (static_cast<uint64_t>(号) << 48)};
 }
 inline 通用值 静态对象指针值(const 通用值* p) {
   return {static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)), 种类_静态对象指针};
