@@ -2,10 +2,14 @@
 // 整个栈）、原语直接放进老区的大块、年轻区的暂停与恢复、报告行。
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "辅助.h"
 #include "运行时栈.h"
@@ -344,6 +348,51 @@ TEST_F(代际, 对象多半活过年轻区时暂停年轻区_几次大回收之�
   EXPECT_GE(次, 2);
   EXPECT_TRUE(年轻区是空的());
   EXPECT_EQ(取整数(*元素(Velk_读取引用(栈[1]), 0)), 1);
+}
+
+// 年轻区内存里有几页驻留在内存里（mincore）。
+static size_t 驻留页数(const 通用值* 开始, uint64_t 槽位) {
+  const uintptr_t 页 = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  uintptr_t 始 = (reinterpret_cast<uintptr_t>(开始) + 页 - 1) & ~(页 - 1);
+  uintptr_t 终 = reinterpret_cast<uintptr_t>(开始 + 槽位) & ~(页 - 1);
+  std::vector<unsigned char> 位((终 - 始) / 页);
+  if (mincore(reinterpret_cast<void*>(始), 终 - 始, 位.data()) != 0) return ~size_t{0};
+  size_t n = 0;
+  for (unsigned char b : 位) n += b & 1;
+  return n;
+}
+
+TEST_F(代际, 对象一直活得比年轻区久时暂停之后不再试_年轻区的页交还给系统) {
+  通用值* 青 = 年轻区开始;
+  // 和上一个测试一样：每一轮造满大半个年轻区、全部活着的列，四轮之后暂停。
+  auto 一轮 = [&] {
+    for (uint64_t i = 0; i < 年轻槽位 / 2 / 2; ++i) {
+      通用值* p = 分配槽位(2);
+      p[0] = 整数值(static_cast<int64_t>(i));
+      p[1] = 栈[0];
+      栈[0] = 构造器值(p, 2, 2);
+    }
+    回收(栈, 1);
+  };
+  栈[0] = 无字段构造器值(1);
+  for (int 轮 = 0; 轮 < 3; ++轮) 一轮();
+  // 每一轮写满年轻区的前一半。
+  EXPECT_GE(驻留页数(青, 年轻槽位), 年轻槽位 * sizeof(通用值) / 2 / static_cast<size_t>(sysconf(_SC_PAGESIZE)));
+  一轮();
+  ASSERT_FALSE(读代际统计().年轻区在用);
+  EXPECT_LT(驻留页数(青, 年轻槽位), 2u);  // 首尾和别的分配共用的页可能还在
+  // 列一直活着（每次大回收都比其间分配的多四倍以上）：过了几十次大回收也不再试年轻区。
+  for (int 次 = 0; 次 < 40; ++次) {
+    垃圾(1024);
+    回收(栈, 1);
+    ASSERT_FALSE(读代际统计().年轻区在用) << "第 " << 次 << " 次大回收之后又试了年轻区";
+  }
+  EXPECT_LT(驻留页数(青, 年轻槽位), 2u);
+  // 列死了：下一次做决定时就再试（大回收之后年轻区是空的）。
+  栈[0] = 无字段构造器值(1);
+  for (int 次 = 0; 次 < 8 && !读代际统计().年轻区在用; ++次) 回收(栈, 1);
+  EXPECT_TRUE(读代际统计().年轻区在用);
+  EXPECT_TRUE(年轻区是空的());
 }
 
 TEST_F(代际, 小回收和大回收各写一行同样格式的报告) {
