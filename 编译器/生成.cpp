@@ -238,6 +238,10 @@ class 模块生成器 {
       o << "static 通用值 " << 模_.前缀 << "_0私有槽[" << 模_.私有槽.size() << "];\n";
       for (const auto& s : 模_.私有槽) o << "//   私有 " << s->下标 << " " << s->名 << "\n";
     }
+    if (!外部本机号_.empty()) {
+      o << "\n// 用到的其他模块的函数的本机号\n";
+      for (const auto& 号 : 外部本机号_) o << "extern const uint32_t " << 号 << ";\n";
+    }
     if (!外部槽_.empty()) {
       o << "\n// 用到的其他模块的定义槽位\n";
       for (const auto& [前缀, 数] : 外部槽_) o << "extern 通用值 " << 前缀 << "_0槽[" << 数 << "];\n";
@@ -290,14 +294,45 @@ class 模块生成器 {
   std::string 位置注释(const 位置& 位) { return 位.文件 + ":" + std::to_string(位.行); }
 
   // 闭包第 0 个元素：f 的第 j 段。还差两个以上参数时记下个数，调用处可以一次传齐（阶段函数指针值）；
-  // 这一段有本机入口（本模块的函数才知道）时再记下本机号（帧.h 的 试本机入口）。
-  std::string 阶段指针式(const 函数体& f, int j) const {
+  // 这一段有本机入口时再记下本机号（帧.h 的 试本机入口）。别的模块的函数（调用者建的部分应用）的本机号
+  // 读那个模块为这一段导出的 <段>_本机号：有没有入口由同样的 判断本机形式 从同样的源码定出，两边不一致时
+  // 是链接错误，不会用错入口。
+  std::string 阶段指针式(const 函数体& f, int j) {
     int 余 = static_cast<int>(f.参数.size()) - j + 1;
     std::string r = 余 >= 2 ? "阶段函数指针值(" + 阶段符号(f, j) + ", " + std::to_string(余) + ")"
                             : "函数指针值(" + 阶段符号(f, j) + ")";
     auto it = 本机入口序_.find({&f, j});
-    if (it == 本机入口序_.end()) return r;
-    return "带本机号(" + r + ", 模块本机号(vk_本机基, " + std::to_string(it->second) + "))";
+    if (it != 本机入口序_.end())
+      return "带本机号(" + r + ", 模块本机号(vk_本机基, " + std::to_string(it->second) + "))";
+    const 模块* 属 = 函数所在模块(f);
+    if (!属 || 属 == &模_) return r;
+    if (!外部本机入口序(*属).count({&f, j})) return r;
+    外部本机号_.insert(本机号符号(f, j));
+    return "带本机号(" + r + ", " + 本机号符号(f, j) + ")";
+  }
+
+  // 本模块读到的模块（沿 导入 一直往下）里，函数们 有 f 的那个。
+  const 模块* 函数所在模块(const 函数体& f) const {
+    std::set<const 模块*> 见过;
+    std::vector<const 模块*> 待 = {&模_};
+    while (!待.empty()) {
+      const 模块* m = 待.back();
+      待.pop_back();
+      if (!见过.insert(m).second) continue;
+      for (const auto& g : m->函数们)
+        if (g.get() == &f) return m;
+      for (const 模块* d : m->依赖) 待.push_back(d);
+    }
+    return nullptr;
+  }
+
+  // 别的模块的本机入口序号：对那个模块求同样的不动点（只看它的源码，与编译它时得到的相同）。
+  const std::map<std::pair<const 函数体*, int>, int>& 外部本机入口序(const 模块& m) {
+    auto it = 外部序缓存_.find(&m);
+    if (it != 外部序缓存_.end()) return it->second;
+    模块生成器 g(m);
+    g.判断本机形式();
+    return 外部序缓存_[&m] = std::move(g.本机入口序_);
   }
 
   void 生成提升函数(const 函数体& f, std::ostringstream& o) {
@@ -1257,7 +1292,7 @@ class 模块生成器 {
   // （尾调用模加法除外，见 本机累加：各项没有副作用，先后看不出来）。
   //
   // 函数值也能走本机形式：这样的函数的每一段有一个本机入口（写本机入口），闭包第 0 个元素的本机号指向它
-  // （帧.h 的 试本机入口；本模块建的闭包都记下，别的模块的函数的部分应用不记，照旧按帧调用）。调用不知道的
+  // （帧.h 的 试本机入口；闭包都记下，别的模块的函数的部分应用读那个模块导出的 <段>_本机号）。调用不知道的
   // 值的地方（VK_先试本机调用、VK_先试本机尾调用、VK_全参数先试本机、VK_全参数尾先试本机）在帧形式这次
   // 调用既不回收也不报栈溢出时先试它，算完了就把结果当作返回值接着走，放弃了就照旧建帧调用——帧形式从头
   // 算，上面的道理同样成立：入口看的值栈余量从调用者要建的新帧算起，堆阈值由调用处刚看过。有捕获值的函数
@@ -1377,6 +1412,7 @@ class 模块生成器 {
   }
 
   static std::string 本机入口符号(const 函数体& f, int j) { return 阶段符号(f, j) + "_本机入口"; }
+  static std::string 本机号符号(const 函数体& f, int j) { return 阶段符号(f, j) + "_本机号"; }
 
   // 各段本机入口的声明、入口表和登记（静态初始化时），放在函数之前：建闭包的代码读 vk_本机基。
   void 写本机入口表(std::ostringstream& o) {
@@ -1396,6 +1432,14 @@ class 模块生成器 {
     o << "};\n";
     o << "// 第一个入口的本机号（登记不上时是 0，闭包就不记本机号）\n";
     o << "static const uint32_t vk_本机基 = Velk_登记本机入口(vk_本机入口表, " << 表.size() << ");\n";
+    o << "// 各段的本机号，导出给别的模块（它们建这个模块的函数的部分应用时用）\n";
+    for (const auto& f : 模_.函数们)
+      for (int j = 1; j <= static_cast<int>(f->参数.size()); ++j) {
+        auto it = 本机入口序_.find({f.get(), j});
+        if (it == 本机入口序_.end()) continue;
+        o << "extern const uint32_t " << 本机号符号(*f, j) << ";\n";
+        o << "const uint32_t " << 本机号符号(*f, j) << " = 模块本机号(vk_本机基, " << it->second << ");\n";
+      }
   }
 
   std::string 本机入口签名(const 函数体& f, int j) const {
@@ -1689,6 +1733,8 @@ class 模块生成器 {
   std::set<const 函数体*> 原生集_;    // 写出本机形式的函数
   std::set<const 函数体*> 先试原生_;  // 直接入口先试本机形式的函数（有本机调用的）
   std::map<std::pair<const 函数体*, int>, int> 本机入口序_;  // (函数, 段) → 本机入口在本模块的序号
+  std::map<const 模块*, std::map<std::pair<const 函数体*, int>, int>> 外部序缓存_;
+  std::set<std::string> 外部本机号_;  // 用到的别的模块的函数的段的本机号（符号）
   int 本机局部数_ = 0;
   int 本机帧槽位数_ = 0;   // 有本机形式的函数的帧形式最多的槽位数
   bool 本机累加_ = false;  // 正在写的本机形式有尾调用模加法（vk_累、vk_有累）
