@@ -311,19 +311,21 @@ class 模块生成器 {
     return "带本机号(" + r + ", " + 本机号符号(f, j) + ")";
   }
 
-  // 本模块读到的模块（沿 导入 一直往下）里，函数们 有 f 的那个。
-  const 模块* 函数所在模块(const 函数体& f) const {
-    std::set<const 模块*> 见过;
-    std::vector<const 模块*> 待 = {&模_};
-    while (!待.empty()) {
-      const 模块* m = 待.back();
-      待.pop_back();
-      if (!见过.insert(m).second) continue;
-      for (const auto& g : m->函数们)
-        if (g.get() == &f) return m;
-      for (const 模块* d : m->依赖) 待.push_back(d);
+  // 本模块读到的模块（沿 导入 一直往下）里，函数们 有 f 的那个。第一次问时把这些模块的函数都记下。
+  const 模块* 函数所在模块(const 函数体& f) {
+    if (函数所在_.empty()) {
+      std::set<const 模块*> 见过;
+      std::vector<const 模块*> 待 = {&模_};
+      while (!待.empty()) {
+        const 模块* m = 待.back();
+        待.pop_back();
+        if (!见过.insert(m).second) continue;
+        for (const auto& g : m->函数们) 函数所在_.emplace(g.get(), m);
+        for (const 模块* d : m->依赖) 待.push_back(d);
+      }
     }
-    return nullptr;
+    auto it = 函数所在_.find(&f);
+    return it == 函数所在_.end() ? nullptr : it->second;
   }
 
   // 别的模块的本机入口序号：对那个模块求同样的不动点（只看它的源码，与编译它时得到的相同）。
@@ -756,9 +758,7 @@ class 模块生成器 {
       int k = 新序数();
       码() << "if (VK_堆过阈值(分配指针)) {  // 恢复点检查\n";
       ++上下文_->缩进;
-      两种写法([&](bool 寄存器) {
-        if (寄存器) 写回参数();
-      });
+      写回参数之处();
       码() << "VK_检查后跳到(" << 续符号(k) << ", 帧, 槽数, 分配指针);\n";
       --上下文_->缩进;
       码() << "}\n";
@@ -1190,6 +1190,12 @@ class 模块生成器 {
   void 写回参数() {
     for (size_t i = 0; i < 上下文_->f->参数.size(); ++i) 码() << "VK_写实参(帧, " << i << ", vk_参" << i << ");\n";
   }
+  // 只有这一步在两种写法里不同的地方：参数在帧里时什么也不写。
+  void 写回参数之处() {
+    两种写法([&](bool 寄存器) {
+      if (寄存器) 写回参数();
+    });
+  }
 
   // 这次应用的临时槽位（应用标 之上）里的值：返回槽位号，不是临时槽位时返回 -1。
   int 临时槽位(const std::string& x) const {
@@ -1285,9 +1291,7 @@ class 模块生成器 {
       std::string 实参们;
       for (const auto& x : a) 实参们 += ", " + x;
       码() << "VK_全参数先试本机(序数_" << 齐序数 << ", 帧, vk_新帧, " << 函数值 << ", 分配指针" << 实参们 << ");\n";
-      两种写法([&](bool 寄存器) {
-        if (寄存器) 写回参数();
-      });
+      写回参数之处();
       for (size_t i = 0; i < 余实参; ++i) 码() << "VK_写实参(vk_新帧, " << i << ", " << a[i] << ");\n";
       std::string 闭包式 = 清掉用过的临时槽(a, 函数值);
       码() << "VK_全参数调用(" << 续符号(齐序数) << ", 帧, vk_新帧, " << 闭包式 << ", " << 检查槽数
@@ -1822,6 +1826,7 @@ class 模块生成器 {
   std::set<const 函数体*> 先试原生_;  // 直接入口先试本机形式的函数（有本机调用的）
   std::map<std::pair<const 函数体*, int>, int> 本机入口序_;  // (函数, 段) → 本机入口在本模块的序号
   std::map<const 模块*, std::map<std::pair<const 函数体*, int>, int>> 外部序缓存_;
+  std::map<const 函数体*, const 模块*> 函数所在_;  // 函数所在模块 的记录
   std::set<std::string> 外部本机号_;  // 用到的别的模块的函数的段的本机号（符号）
   int 本机局部数_ = 0;
   int 本机帧槽位数_ = 0;   // 有本机形式的函数的帧形式最多的槽位数
