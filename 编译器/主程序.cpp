@@ -288,6 +288,7 @@ int main(int argc, char** argv) {
   try {
     std::vector<模块*> 顺序 = 排定模块顺序(全部);
     解析全部(顺序);
+    for (模块* m : 顺序) 特化模块(*m);
     for (const 模块* m : 顺序) 接口文本 += 接口行(*m) + "\n";
     for (模块* m : 顺序) {
       if (输出.empty()) break;  // 只要接口：不生成 C++

@@ -134,6 +134,7 @@ struct 函数体 {
   变量* 自身名 = nullptr;           // 体内指向自己的名字
   式 体;
   bool 有逃逸目标 = false;
+  bool 是特化 = false;              // 特化体（特化.cpp）：只有满参的直接调用，没有阶段函数和闭包
   int 捕获元素数() const { return static_cast<int>(捕获.size()) + (有自身单元 ? 1 : 0); }
   std::vector<std::string> 阶段符号;  // 元数 ≥ 2：第 1…n 段的函数名（第 n 段整理参数后进入直接入口）
 };
@@ -204,6 +205,7 @@ struct 模块 {
   std::vector<std::unique_ptr<变量>> 变量们;
   std::vector<std::unique_ptr<函数信息>> 函数信息们;
   std::vector<std::unique_ptr<构造器信息>> 构造器们;
+  std::vector<std::unique_ptr<槽信息>> 特化槽;  // 特化体的调用处的头：不是真的槽位，只带着 函数 信息
   std::vector<模块*> 依赖;
 };
 
@@ -216,6 +218,10 @@ std::string 模块前缀(const std::string& 路径);
 
 // 解析一个模块；它导入的模块必须已经解析过（按模块顺序）。
 void 解析模块(模块& 模, const std::map<std::string, 模块*>& 已解析);
+
+// 特化（特化.cpp）：调用处传给已知顶层函数的实参是已知的函数时，在本模块造一份按它特化的函数体，
+// 调用处改调它。解析全部之后、生成之前按模块顺序对每个模块做一次（只改这个模块，只读它导入的模块）。
+void 特化模块(模块& 模);
 
 // 生成一个模块的 C++ 源文件。
 std::string 生成模块(const 模块& 模);
