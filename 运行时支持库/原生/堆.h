@@ -59,7 +59,9 @@ extern uint64_t 最大堆大小;        // 槽位
 extern uint64_t 垃圾回收次数;
 extern bool 垃圾回收调试标记;
 
-// 回收压力构建（CMake 选项 VK_GC_STRESS）：每一次调用前的检查都回收。
+// 回收压力构建（CMake 选项 VK_GC_STRESS）：每一次调用前的检查都回收（每四次一次大回收）。小回收照样
+// 分年龄：上次检查以来的新对象进幸存区，下一次提升；每四次里另有一次把去向幸存半区限成 8 个槽位，
+// 幸存区满了、其余直接提升的路也常常走到。
 #if defined(VK_GC_STRESS)
 inline constexpr bool 回收压力模式 = true;
 #else
