@@ -58,12 +58,12 @@ done
 # 单个操作：程序从标准输入读操作号和重复次数；每个元素的时间 = (中位数 − 基线中位数) / (次数 × 元素数)。
 echo
 echo "每个元素的开销（纳秒）："
-ops=(0:基线:1 1:态射:1000000 2:滤:1000000 3:从左折叠:1000000 4:长度:1000000 5:附加:1000000 6:反转:10000)
+ops=(0:基线:1 1:态射:1000000 2:滤:1000000 3:从左折叠:1000000 4:长度:1000000 5:附加:1000000 6:反转:1000000)
 reps=10
 args=()
 for o in "${ops[@]}"; do
   IFS=: read -r code name n <<<"$o"
-  r=$reps; [ "$code" = 6 ] && r=2
+  r=$reps
   printf '%s\n%s\n' "$code" "$r" >"$tmp/in_$code"
   args+=(-n "$name" "sh -c '$bin/velk_bench_list_ops < $tmp/in_$code'")
 done
@@ -72,7 +72,7 @@ hyperfine -N --warmup 1 --runs 5 --export-csv "$tmp/ops.csv" "${args[@]}" >/dev/
 base=$(awk -F, 'NR==2 { print $4 }' "$tmp/ops.csv")
 for o in "${ops[@]:1}"; do
   IFS=: read -r code name n <<<"$o"
-  r=$reps; [ "$code" = 6 ] && r=2
+  r=$reps
   awk -F, -v name="$name" -v base="$base" -v n="$n" -v r="$r" \
     '$1 == name { printf "  %-10s %10.1f ns/元素（%d 个元素 × %d 次）\n", name, ($4 - base) * 1e9 / (n * r), n, r }' "$tmp/ops.csv"
 done
