@@ -289,11 +289,7 @@ class 特化器 {
             if (g槽) r->子.erase(r->子.begin() + 1 + i);
           }
           return r;
-        case 式种类::递归:
-          for (const 变量* v : e.绑定) r->绑定.push_back(器.映射变量(v));
-          for (const auto& c : e.子) r->子.push_back(抄式(*c));
-          return r;
-        default: break;
+        default: break;  // 其余形式（令、递归、匹配……）：绑定的变量、子式和分支照抄
       }
       for (const 变量* v : e.绑定) r->绑定.push_back(v ? 器.映射变量(v) : nullptr);
       for (const auto& c : e.子) r->子.push_back(抄式(*c));

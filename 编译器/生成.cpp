@@ -1171,9 +1171,7 @@ class 模块生成器 {
   std::optional<std::string> 已知本机式(const 函数体& g, const std::vector<std::string>& a) const {
     if (!原生集_.count(&g) || !g.捕获.empty() || 先试原生_.count(上下文_->f)) return std::nullopt;
     if (a.size() != g.参数.size()) return std::nullopt;
-    std::string r = 原生符号(g) + "(";
-    for (const auto& x : a) r += x + ", ";
-    return r + std::to_string(本机深度预算) + ")";
+    return 本机调用式(g, a, std::to_string(本机深度预算));
   }
 
   // 尾调用已知函数 g 的直接入口：闭包和实参先全读出（实参可能读本帧），再写回本帧。
@@ -1419,6 +1417,12 @@ class 模块生成器 {
   static constexpr int 本机深度预算 = 4096;
 
   static std::string 原生符号(const 函数体& f) { return f.符号 + "_原生"; }
+  // 对 f 的本机形式的调用：实参（原子，捕获值在前）之后是深度预算。
+  static std::string 本机调用式(const 函数体& f, const std::vector<std::string>& 实参, const std::string& 预算) {
+    std::string r = 原生符号(f) + "(";
+    for (const auto& x : 实参) r += x + ", ";
+    return r + 预算 + ")";
+  }
   static std::string 帧形符号(const 函数体& f) { return f.符号 + "_帧形"; }
 
   // 帧形式里调用已知函数 g 的直接入口：在先试本机形式的函数的帧形式里，对同样的函数直接调用帧形式。
@@ -1576,12 +1580,12 @@ class 模块生成器 {
       o << "// " << 位置注释(f.位) << " " << f.显示名 << " 第 " << j << " 段的本机入口\n";
       o << 本机入口签名(f, j) << " {\n";
       o << "  if (__builtin_expect(新帧 + vk_本机栈余量 >= Velk栈垃圾回收阈值, 0)) return vk_放弃值();\n";
-      o << "  return " << 原生符号(f) << "(";
       int C = static_cast<int>(f.捕获.size());
-      for (int i = 1; i <= C; ++i) o << "闭包[" << i << "], ";
-      for (int i = 1; i < j; ++i) o << "闭包[" << C + i << "], ";
-      for (int i = j; i <= n; ++i) o << "vk_实" << i - 1 << ", ";
-      o << 本机深度预算 << ");\n}\n\n";
+      std::vector<std::string> 实参;
+      for (int i = 1; i <= C; ++i) 实参.push_back("闭包[" + std::to_string(i) + "]");
+      for (int i = 1; i < j; ++i) 实参.push_back("闭包[" + std::to_string(C + i) + "]");
+      for (int i = j; i <= n; ++i) 实参.push_back("vk_实" + std::to_string(i - 1));
+      o << "  return " << 本机调用式(f, 实参, std::to_string(本机深度预算)) << ";\n}\n\n";
     }
   }
 
@@ -1596,10 +1600,10 @@ class 模块生成器 {
     o << "// 先按本机形式算；放弃了（深度预算用完、匹配没有适合的分支）就按帧形式从头再算\n";
     o << "void " << f.符号 << "(通用值* 帧, 通用值* 分配指针) {\n";
     o << "  if (__builtin_expect(帧 + vk_本机栈余量 < Velk栈垃圾回收阈值, 1)) {\n";
-    o << "    通用值 vk_值 = " << 原生符号(f) << "(";
-    for (size_t j = 0; j < f.捕获.size(); ++j) o << "*元素(帧[帧_闭包], " << j + 1 << "), ";
-    for (size_t i = 0; i < f.参数.size(); ++i) o << "帧[" << 帧_参数 + static_cast<int>(i) << "], ";
-    o << 本机深度预算 << ");\n";
+    std::vector<std::string> 实参;
+    for (size_t j = 0; j < f.捕获.size(); ++j) 实参.push_back("*元素(帧[帧_闭包], " + std::to_string(j + 1) + ")");
+    for (size_t i = 0; i < f.参数.size(); ++i) 实参.push_back("帧[" + std::to_string(帧_参数 + static_cast<int>(i)) + "]");
+    o << "    通用值 vk_值 = " << 本机调用式(f, 实参, std::to_string(本机深度预算)) << ";\n";
     o << "    if (__builtin_expect(!vk_是放弃(vk_值), 1)) VK_返回(帧, vk_值, 分配指针);\n";
     o << "  }\n";
     o << "  VK_跳转(" << 帧形符号(f) << ", 帧, 分配指针);\n}\n\n";
@@ -1830,9 +1834,7 @@ class 模块生成器 {
           码() << "}\n";
           return;
         }
-        std::string 调用 = 原生符号(*g) + "(";
-        for (const auto& x : a) 调用 += x + ", ";
-        调用 += "余深)";
+        std::string 调用 = 本机调用式(*g, a, "余深");
         if (去.empty() && !本机累加_) {  // 放弃值原样返回
           码() << "return " << 调用 << ";\n";
           return;
